@@ -1,0 +1,120 @@
+// The contract between the portable framework and one operating system: only what an OS
+// must do. Each backend (headless, x11, win32) defines every function below; the framework
+// is the only caller. Messages use Windows' numbers (see Messages.h) on every backend.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <cstddef>
+
+namespace Platform {
+
+using Handle = std::intptr_t;  // a native window; 0 is "none"
+
+struct Rect { int Left = 0, Top = 0, Right = 0, Bottom = 0; };
+struct Point { int X = 0, Y = 0; };
+
+// The message record, as every window procedure sees it.
+struct Message {
+    std::uint32_t Msg = 0;
+    std::uintptr_t WParam = 0;
+    std::intptr_t LParam = 0;
+    std::intptr_t Result = 0;
+};
+
+// The framework object behind a native window. A backend hands every message for the window
+// to it; it must not throw (the framework catches and shows exceptions before returning).
+class MessageTarget {
+public:
+    virtual void ReceiveMessage(Message& message) = 0;
+protected:
+    ~MessageTarget() = default;
+};
+
+// What the framework asks for when it creates a window (Windows' CreateWindowEx semantics:
+// Style holds WS_POPUP/WS_CHILD/WS_CAPTION..., Parent is the owner of a pop-up or the parent
+// of a child). Width and Height are the outer size.
+struct WindowSpec {
+    std::uint32_t Style = 0;
+    std::uint32_t ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    Handle Parent = 0;
+    std::string Caption;             // UTF-8
+    std::uint32_t Background = 0;    // 0x00RRGGBB, painted by the system behind the window
+};
+
+// ---- start-up --------------------------------------------------------------------------
+// The backend's main (or WinMain) prepares the platform and calls ApplicationMain, which the
+// framework defines: it runs the program and destroys its forms; the result is the exit code.
+int ApplicationMain();
+std::string CommandLine();                  // the whole command line, program path first
+bool GetResource(const char* name, const std::uint8_t*& data, std::size_t& size);
+
+// ---- windows ---------------------------------------------------------------------------
+Handle CreateAppWindow(const std::string& title);  // the application's own hidden window
+Handle CreateNativeWindow(const WindowSpec& spec, MessageTarget* target);
+void DestroyNativeWindow(Handle window);          // sends nothing back to the target afterwards
+bool WindowExists(Handle window);
+void ShowNativeWindow(Handle window, int command);   // SW_HIDE, SW_SHOW, SW_SHOWNORMAL
+bool OuterRect(Handle window, Rect& rect);  // outer rectangle, screen coordinates
+bool ClientSize(Handle window, int& width, int& height);
+void MoveNativeWindow(Handle window, int x, int y, int width, int height);  // outer, parent coordinates
+bool PlaceWindow(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags);
+Rect FrameInsets(std::uint32_t style, std::uint32_t exStyle);  // border around the client area
+void SetCaption(Handle window, const std::string& caption);
+void InvalidateWindow(Handle window);        // a WM_PAINT follows when the queue is empty
+void SetImeMode(Handle window, int mode);    // applied now; 0 switches the input method off
+void FocusWindow(Handle window);
+
+// ---- drawing ---------------------------------------------------------------------------
+// Pixels are 32 bits, 0x00RRGGBB, rows top-down. Presents the source rectangle at (x, y) of
+// the window's client area, clipped to it.
+void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
+                   int x, int y);
+
+struct Font { std::string Name; int Height = -12; int Charset = 0; };
+// Draws UTF-8 text into a pixel buffer (the framework composes off-screen). Returns the
+// advance width; with pixels == nullptr it only measures.
+int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
+             std::uint32_t color, int x, int y, const std::string& text);
+
+// ---- the message queue -----------------------------------------------------------------
+// Takes one pending message and hands it to its window's target. Returns false when the
+// queue was empty. WM_QUIT is not delivered to any window: it sets quit instead.
+bool ProcessOneMessage(bool& quit);
+// Blocks until a message is pending or timeoutMs passes (-1: no limit).
+void WaitForMessage(int timeoutMs);
+void PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+void PostQuit(int exitCode);
+std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
+
+// ---- clock, cursor, screen -------------------------------------------------------------
+std::uint32_t TickCount();               // monotonic milliseconds, wraps at 2^32
+bool CursorPos(Point& point);            // screen pixels
+bool IsKeyDown(int virtualKey);          // VK_SHIFT, VK_CONTROL, VK_MENU held now
+int ShowPointer(bool show);                  // returns the new display count
+int ScreenWidth();
+int ScreenHeight();
+
+// ---- dialogs and the shell -------------------------------------------------------------
+int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,
+               unsigned flags);             // MB_OK | MB_ICONSTOP; returns IDOK
+void ShellOpen(Handle owner, const std::string& verb, const std::string& file);
+
+// ---- one instance at a time ------------------------------------------------------------
+// Creates (or opens) the named lock, held until the process ends. alreadyExists tells that
+// another living process holds it. Returns false when the lock could not be made at all.
+bool CreateNamedLock(const std::string& name, bool& alreadyExists);
+
+// ---- raw settings storage (HKEY_CURRENT_USER-like: key paths use '\\') -----------------
+enum class StoreResult { Ok, Missing, Failed };
+struct StoredValue { std::uint32_t Type = 0; std::string Data; };  // REG_* type, raw bytes
+// String data is UTF-8 with its terminating NUL as stored.
+StoreResult StoreCreateKey(const std::string& keyPath);   // creates if missing
+StoreResult StoreOpenKey(const std::string& keyPath);     // exists and may be written?
+StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
+                            StoredValue& value);
+StoreResult StoreSetValue(const std::string& keyPath, const std::string& name,
+                          const StoredValue& value);
+
+}  // namespace Platform

@@ -7,6 +7,7 @@
 
 #include "artwork/FileFormats.h"
 #include "artwork/NoteSheets.h"
+#include "artwork/Pictures.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,6 +20,9 @@ int main(int argc, char** argv) {
         WriteFile(folder + "quarter.bmp", EncodeBmp8(MakeNoteSheet(NoteKind::Quarter)));
         WriteFile(folder + "eighth.bmp", EncodeBmp8(MakeNoteSheet(NoteKind::Eighth)));
         WriteFile(folder + "pair.bmp", EncodeBmp8(MakeNoteSheet(NoteKind::Pair)));
+        WriteFile(folder + "banner.bmp", EncodeBmp8(MakeBanner()));
+        WriteFile(folder + "badge.bmp", EncodeBmp8(MakeBadge()));
+        WriteFile(folder + "PrismChorus.ico", MakeIconFile());
     } catch (const std::exception& e) {
         std::cerr << "make_artwork: " << e.what() << "\n";
         return 1;

@@ -3,6 +3,7 @@
 // which the program and the tests both count on.
 #include "NoteShapes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -84,11 +85,17 @@ public:
             points_[std::size_t(i)] = Bezier(p0, p1, p2, p3, t);
             // Full width for the first third, then tapering to a rounded point.
             radii_[std::size_t(i)] = 3.4f - 2.7f * SmoothStep(0.15f, 1.0f, t);
+            const Vec2 q = points_[std::size_t(i)];
+            const float r = radii_[std::size_t(i)];
+            low_ = {std::min(low_.x, q.x - r), std::min(low_.y, q.y - r)};
+            high_ = {std::max(high_.x, q.x + r), std::max(high_.y, q.y + r)};
         }
     }
 
     float Sample(Vec2 p) const {
         if (p.x < left_ || p.y < top_) return kOutside;
+        // The big pictures sample the cell many times over; skip the sweep far from it.
+        if (p.x < low_.x || p.y < low_.y || p.x > high_.x || p.y > high_.y) return kOutside;
         // The disc whose edge is farthest outside of p decides, i.e. the smallest
         // normalised distance; its offset direction tells which side of the stroke p is on.
         float best = 2;
@@ -113,6 +120,7 @@ private:
     std::array<Vec2, kSteps> points_{};
     std::array<float, kSteps> radii_{};
     float left_, top_;
+    Vec2 low_{1e9f, 1e9f}, high_{-1e9f, -1e9f};
 };
 
 // The quarter and the eighth share head and stem: the stem takes columns 15-16 from row 4,

@@ -1,0 +1,62 @@
+// TSaverForm: the borderless black window of the full-screen and preview modes, and the ten
+// notes that drift through its middle band.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "framework/Controls.h"
+#include "framework/Forms.h"
+#include "framework/ImgList.h"
+
+class TSaverForm : public TForm {
+public:
+    explicit TSaverForm(TComponent* Owner);
+
+    // components of the layout
+    TImage* Image1 = nullptr;
+    TImage* Image2 = nullptr;
+    TImage* Image3 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TImageList* ImageList2 = nullptr;
+    TImageList* ImageList3 = nullptr;
+
+    void Dispatch(TMessage& Message) override;
+
+    void FormCreate(TObject* Sender);
+    void FormClick(TObject* Sender);
+    void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormDestroy(TObject* Sender);
+    void WMSysCommand(TMessage& Message);
+    void AppIdle(TObject* Sender, bool& Done);
+
+    // the band being composed and the scratch cell
+    std::unique_ptr<TBitmap> BandBitmap;
+    std::unique_ptr<TBitmap> CellBitmap;
+    // the ten note slots
+    std::int32_t NoteX[10] = {};
+    std::int32_t NoteY[10] = {};
+    bool NoteFree[10] = {};
+    std::int32_t NotePhase[10] = {};
+    std::int32_t NoteColor[10] = {};
+    std::int32_t SpawnX = 0;
+    std::int32_t BaseY = 0;
+    std::int32_t SlotIndex = 0;
+    bool FirstFrame = false;
+    bool CycleColors = false;
+    std::int32_t NoteShape[10] = {};
+
+protected:
+    void CreateParams(TCreateParams& Params) override;
+
+private:
+    void BuildSprites();
+    void FillImageList(TImageList* List, TImage* Sheet, int Pitch, int RegionWidth);
+    TImageList* ShapeList(int Shape) const;
+};
+
+extern TSaverForm* SaverForm;
+extern HWND PreviewParent;     // the preview host; 0 unless previewing
+extern TPoint StartCursorPos;  // the cursor at creation, screen pixels

@@ -1,0 +1,140 @@
+// Portable pixel operations behind TBitmap and TCanvas. A window canvas composes nothing of
+// its own: its fills and draws are handed to the platform to present at once.
+#include "Graphics.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "BmpDecode.h"
+#include "Forms.h"
+#include "SysUtils.h"
+
+namespace {
+
+// Source span [first, last) of one destination pixel along one axis.
+struct Span { int first, last; };
+
+// For each destination position, the source pixels that land on it: one pixel when the
+// dimension grows or stays (nearest pixel, so pixels repeat), a run of pixels when it shrinks.
+std::vector<Span> MapAxis(int destLength, int sourceStart, int sourceLength) {
+    std::vector<Span> spans(static_cast<std::size_t>(std::max(destLength, 0)));
+    for (int d = 0; d < destLength; ++d) {
+        const auto lo = static_cast<int>(static_cast<std::int64_t>(d) * sourceLength / destLength);
+        auto hi = static_cast<int>(static_cast<std::int64_t>(d + 1) * sourceLength / destLength);
+        if (sourceLength <= destLength || hi <= lo) hi = lo + 1;
+        spans[static_cast<std::size_t>(d)] = {sourceStart + lo, sourceStart + hi};
+    }
+    return spans;
+}
+
+}  // namespace
+
+TBitmap::TBitmap() : canvas_(this) {}
+
+void TBitmap::Resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    if (height != 0 && width > std::numeric_limits<int>::max() / height)
+        throw Exception("Bitmap too large");
+    // Keep what overlaps, as a resized picture does; new area starts white like a new one.
+    std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0xFFFFFF);
+    for (int y = 0; y < std::min(height, height_); ++y)
+        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, std::min(width, width_),
+                    resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    pixels_.swap(resized);
+    width_ = width;
+    height_ = height;
+}
+
+void TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size, const std::string& what) {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::string error;
+    if (!DecodeBmp(data, size, width, height, pixels, error))
+        throw Exception("Bitmap image is not valid (" + what + ": " + error + ")");
+    pixels_.swap(pixels);
+    width_ = width;
+    height_ = height;
+}
+
+void TBitmap::LoadFromResourceName(const std::string& name) {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    if (!Platform::GetResource(name.c_str(), data, size))
+        throw Exception("Resource " + name + " not found");
+    LoadFromMemory(data, size, name);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    const std::uint32_t pixel = ColorToPixel(Brush.Color);
+    if (bitmap_ != nullptr) {
+        const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
+        const int right = std::min(rect.Right, bitmap_->GetWidth());
+        const int bottom = std::min(rect.Bottom, bitmap_->GetHeight());
+        for (int y = top; y < bottom; ++y)
+            std::fill_n(bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y) * bitmap_->GetWidth() + left,
+                        std::max(right - left, 0), pixel);
+        return;
+    }
+    if (rect.Width() <= 0 || rect.Height() <= 0 || form_->HandleAllocated() == false) return;
+    const std::vector<std::uint32_t> fill(static_cast<std::size_t>(rect.Width()) * rect.Height(), pixel);
+    Platform::PresentPixels(form_->Handle(), fill.data(), rect.Width(),
+                            {0, 0, rect.Width(), rect.Height()}, rect.Left, rect.Top);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect) {
+    TBitmap* from = source->bitmap_;
+    if (bitmap_ == nullptr || from == nullptr)
+        throw Exception("CopyRect works between bitmap canvases only");
+    if (dest.Width() <= 0 || dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
+        return;
+    const std::vector<Span> columns = MapAxis(dest.Width(), sourceRect.Left, sourceRect.Width());
+    const std::vector<Span> rows = MapAxis(dest.Height(), sourceRect.Top, sourceRect.Height());
+    for (int dy = 0; dy < dest.Height(); ++dy) {
+        const int y = dest.Top + dy;
+        if (y < 0 || y >= bitmap_->GetHeight()) continue;
+        const Span& row = rows[static_cast<std::size_t>(dy)];
+        for (int dx = 0; dx < dest.Width(); ++dx) {
+            const int x = dest.Left + dx;
+            if (x < 0 || x >= bitmap_->GetWidth()) continue;
+            const Span& column = columns[static_cast<std::size_t>(dx)];
+            std::uint32_t merged = 0xFFFFFF;
+            bool any = false;
+            for (int sy = std::max(row.first, 0); sy < std::min(row.last, from->GetHeight()); ++sy)
+                for (int sx = std::max(column.first, 0); sx < std::min(column.last, from->GetWidth()); ++sx) {
+                    merged &= from->Pixel(sx, sy);
+                    any = true;
+                }
+            if (any) bitmap_->SetPixel(x, y, merged);
+        }
+    }
+}
+
+void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
+    if (bitmap_ == nullptr) {
+        if (!form_->HandleAllocated()) return;
+        Platform::PresentPixels(form_->Handle(), bitmap->Pixels(), bitmap->GetWidth(),
+                                {0, 0, bitmap->GetWidth(), bitmap->GetHeight()}, x, y);
+        return;
+    }
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + bitmap->GetWidth(), bitmap_->GetWidth());
+    const int bottom = std::min(y + bitmap->GetHeight(), bitmap_->GetHeight());
+    if (right <= left) return;
+    for (int row = top; row < bottom; ++row)
+        std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
+                    right - left,
+                    bitmap_->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap_->GetWidth() + left);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    if (bitmap_ == nullptr) throw Exception("Text is drawn on bitmap canvases only");
+    Platform::RenderText(bitmap_->Pixels(), bitmap_->GetWidth(), bitmap_->GetHeight(),
+                         {Font.Name, Font.Height, Font.Charset}, ColorToPixel(Font.Color), x, y, text);
+}
+
+int TCanvas::TextWidth(const std::string& text) {
+    return Platform::RenderText(nullptr, 0, 0, {Font.Name, Font.Height, Font.Charset},
+                                ColorToPixel(Font.Color), 0, 0, text);
+}

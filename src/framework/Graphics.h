@@ -1,0 +1,107 @@
+// Bitmaps, canvases, brushes and fonts: the one pixel model of every backend. Pixels live in
+// memory as 0x00RRGGBB; filling, stretching copies and drawing are portable code, and a
+// window canvas only hands finished pixels to the platform to present.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+// Colours in the class library's layout: 0x00BBGGRR, red in the low byte.
+using TColor = std::uint32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clWindowText = 0x000000;
+constexpr TColor clBtnFace = 0xC0C0C0;  // the classic grey face of buttons
+constexpr TColor clBtnHighlight = 0xFFFFFF;
+constexpr TColor clBtnShadow = 0x808080;
+
+// The pixel of a colour; the high byte of a TColor is not a colour and is ignored.
+constexpr std::uint32_t ColorToPixel(TColor color) {
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;  // Right and Bottom are exclusive
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+};
+inline TRect Rect(int left, int top, int right, int bottom) { return {left, top, right, bottom}; }
+
+struct TPoint { int x = 0, y = 0; };
+
+constexpr int SHIFTJIS_CHARSET = 128;
+constexpr int DEFAULT_CHARSET = 1;
+
+struct TFont {
+    std::string Name = "ＭＳ Ｐゴシック";
+    int Height = -12;
+    int Charset = SHIFTJIS_CHARSET;
+    TColor Color = clWindowText;
+};
+
+struct TBrush { TColor Color = clWhite; };
+
+class TBitmap;
+class TForm;
+
+class TCanvas {
+public:
+    explicit TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
+    explicit TCanvas(TForm* form) : form_(form) {}
+
+    TBrush Brush;
+    TFont Font;
+
+    void FillRect(const TRect& rect);
+    // Copies source onto dest, scaling x and y independently to the nearest pixel; where a
+    // dimension shrinks, the source pixels that fall onto one pixel are combined by AND.
+    void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
+    // One-to-one copy of a whole bitmap with its top-left corner at (x, y), clipped.
+    void Draw(int x, int y, TBitmap* bitmap);
+    void TextOut(int x, int y, const std::string& text);
+    int TextWidth(const std::string& text);
+
+private:
+    TBitmap* bitmap_ = nullptr;
+    TForm* form_ = nullptr;
+};
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    int GetWidth() const { return width_; }
+    int GetHeight() const { return height_; }
+    void SetWidth(int width) { Resize(width, height_); }
+    void SetHeight(int height) { Resize(width_, height); }
+    void SetSize(int width, int height) { Resize(width, height); }
+    TCanvas* Canvas() { return &canvas_; }
+
+    // Loads a BMP from the program's resources, by file name.
+    void LoadFromResourceName(const std::string& name);
+    void LoadFromMemory(const std::uint8_t* data, std::size_t size, const std::string& what);
+
+    std::uint32_t* Pixels() { return pixels_.data(); }
+    const std::uint32_t* Pixels() const { return pixels_.data(); }
+    std::uint32_t Pixel(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    void SetPixel(int x, int y, std::uint32_t pixel) { pixels_[static_cast<std::size_t>(y) * width_ + x] = pixel; }
+
+private:
+    void Resize(int width, int height);
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+    TCanvas canvas_;
+};
+
+// The picture of an image component.
+class TPicture {
+public:
+    TBitmap* Bitmap() { return &bitmap_; }
+private:
+    TBitmap bitmap_;
+};

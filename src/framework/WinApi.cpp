@@ -1,0 +1,58 @@
+// Forwarding of the named system calls to the platform.
+#include "WinApi.h"
+
+namespace {
+unsigned lastError = 0;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    Platform::ShowNativeWindow(window, command);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return window != 0 && Platform::WindowExists(window) ? TRUE : FALSE; }
+
+BOOL GetWindowRect(HWND window, TRect* rect) {
+    Platform::Rect r;
+    if (!Platform::OuterRect(window, r)) return FALSE;
+    *rect = {r.Left, r.Top, r.Right, r.Bottom};
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    return Platform::PlaceWindow(window, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
+}
+
+BOOL GetCursorPos(TPoint* point) {
+    Platform::Point p;
+    if (!Platform::CursorPos(p)) return FALSE;
+    *point = {p.X, p.Y};
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) { return Platform::ShowPointer(show != FALSE); }
+
+int GetSystemMetrics(int index) {
+    if (index == SM_CXSCREEN) return Platform::ScreenWidth();
+    if (index == SM_CYSCREEN) return Platform::ScreenHeight();
+    return 0;
+}
+
+std::uint32_t GetTickCount() { return Platform::TickCount(); }
+
+HANDLE CreateMutex(const std::string& name) {
+    bool alreadyExists = false;
+    const bool made = Platform::CreateNamedLock(name, alreadyExists);
+    lastError = alreadyExists ? ERROR_ALREADY_EXISTS : 0;
+    return made ? 1 : 0;
+}
+
+unsigned GetLastError() { return lastError; }
+
+void ShellExecute(HWND owner, const std::string& verb, const std::string& file, int) {
+    Platform::ShellOpen(owner, verb, file);
+}
+
+void ShowMessage(const std::string& text) {
+    Platform::ShowMessageBox(Application->Handle(), text, Application->GetTitle(), MB_OK);
+}

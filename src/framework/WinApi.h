@@ -1,0 +1,31 @@
+// The handful of system calls the program makes by name, forwarded to the platform so the
+// program reads the same on every backend. Results follow the system's conventions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Forms.h"
+
+using HANDLE = std::intptr_t;
+using BOOL = int;
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+BOOL ShowWindow(HWND window, int command);
+BOOL IsWindow(HWND window);
+BOOL GetWindowRect(HWND window, TRect* rect);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags);
+BOOL GetCursorPos(TPoint* point);
+int ShowCursor(BOOL show);
+int GetSystemMetrics(int index);
+std::uint32_t GetTickCount();
+// Creates the named mutex; GetLastError then tells whether it already existed.
+HANDLE CreateMutex(const std::string& name);
+unsigned GetLastError();
+void ShellExecute(HWND owner, const std::string& verb, const std::string& file, int showCommand);
+
+// The application's modal message box: OK, centred, the application title as caption.
+void ShowMessage(const std::string& text);

@@ -1,0 +1,58 @@
+// The program's entry: turns the screen-saver host's switch into a mode, makes the run's one
+// window and runs the message loop until it closes. Every path ends with 0.
+#include <cstdint>
+#include <string>
+
+#include "Saver.h"
+#include "Settei.h"
+#include "framework/WinApi.h"
+
+namespace {
+
+void RunPreview() {
+    // One preview at a time: a second start leaves silently.
+    CreateMutex("PrsmChorus");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return;
+    ShowWindow(Application->Handle(), SW_HIDE);
+    // The host names its window in signed 32-bit decimal; a handle widens by sign extension.
+    PreviewParent = static_cast<HWND>(StrToInt(ParamStr(2)));
+    // A handle that names no window leaves nothing to draw into.
+    if (!IsWindow(PreviewParent)) return;
+    ShowWindow(PreviewParent, SW_SHOW);
+    TRect Host;
+    GetWindowRect(PreviewParent, &Host);
+    Application->CreateForm(SaverForm);
+    // Sized only now, so everything built while creating took the design size.
+    SaverForm->SetLeft(0);
+    SaverForm->SetTop(0);
+    SaverForm->SetWidth(Host.Right - Host.Left);
+    SaverForm->SetHeight(Host.Bottom - Host.Top);
+    Application->Run();
+}
+
+}  // namespace
+
+int ProgramMain() {
+    try {
+        Application->Initialize();
+        Application->SetTitle("Prism Chorus");
+        const std::string Mode = FirstChars(AnsiUpperCase(ParamStr(1)), 2);
+        if (Mode == "/C" || Mode == "-C") {
+            Application->CreateForm(SetteiForm);
+            Application->Run();
+        } else if (Mode == "/S" || Mode == "-S") {
+            Application->CreateForm(SaverForm);
+            Application->Run();
+        } else if (Mode == "/P" || Mode == "-P") {
+            RunPreview();
+        } else if (Mode == "/A" || Mode == "-A") {
+            ShowMessage("Password not supported");
+        } else {
+            Application->CreateForm(SetteiForm);
+            Application->Run();
+        }
+    } catch (const Exception& E) {
+        Application->ShowException(E);
+    }
+    return 0;
+}

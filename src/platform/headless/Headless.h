@@ -1,0 +1,81 @@
+// Test controls of the headless backend: in-memory windows with real pixel buffers, input
+// scripted on a virtual clock that the program's waits advance, message boxes recorded and
+// dismissed, a named lock, a shell that only records. No user ever runs this backend.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace Headless {
+
+// Forgets every window, message, recording and setting of a previous run (the store too).
+void Reset();
+void SetCommandLine(const std::string& commandLine);
+void SetScreenSize(int width, int height);
+// The virtual clock, in milliseconds; TickCount is its low 32 bits.
+std::uint64_t Now();
+void SetNow(std::uint64_t milliseconds);
+void Advance(std::uint64_t milliseconds);
+// A run whose clock passes this many milliseconds from its start is ended (recorded as
+// TimedOut) so a test can never hang; a wait with nothing ahead ends it too (Stalled).
+void SetRunLimit(std::uint64_t milliseconds);
+bool TimedOut();
+bool Stalled();
+
+// ---- scripted input, delivered when the clock reaches `at` (absolute milliseconds) -----
+void MoveCursorAt(std::uint64_t at, int x, int y);  // screen pixels; a move message follows
+void ButtonAt(std::uint64_t at, int button, bool down);  // 1 left, 2 right, 3 middle
+// A key press (and release) to the focused window; held modifiers are tracked.
+void KeyAt(std::uint64_t at, std::uint16_t virtualKey, bool down);
+void MessageAt(std::uint64_t at, Platform::Handle window, std::uint32_t msg,
+               std::uintptr_t wParam, std::intptr_t lParam);
+// Runs code at a moment of the virtual clock, between messages.
+void CallAt(std::uint64_t at, std::function<void()> action);
+void SetCursorPos(int x, int y);
+void SetKeyDown(std::uint16_t virtualKey, bool down);
+
+// ---- windows ------------------------------------------------------------------------------
+struct WindowState {
+    Platform::Handle handle = 0;
+    Platform::WindowSpec spec;
+    Platform::Handle parent = 0;
+    bool foreign = false;          // made by a test, as a host's window
+    bool visible = false;
+    bool topmost = false;
+    bool destroyed = false;
+    int x = 0, y = 0, width = 0, height = 0;  // outer, parent coordinates
+    int imeMode = -1;                          // last mode applied
+    std::vector<std::uint32_t> pixels;         // the client area, width * height
+    int presents = 0;
+};
+// A window of someone else's (a preview host) of the given size at (x, y) on the screen.
+Platform::Handle CreateHostWindow(int x, int y, int width, int height);
+void DestroyHostWindow(Platform::Handle host);
+const WindowState* Window(Platform::Handle handle);
+std::vector<Platform::Handle> OwnWindows();  // in creation order, destroyed ones included
+std::uint32_t PixelAt(Platform::Handle window, int x, int y);
+// Called after every present into a window.
+void OnPresent(std::function<void(Platform::Handle)> hook);
+
+// ---- what the program did -----------------------------------------------------------------
+struct MessageBoxCall { Platform::Handle owner; std::string text, caption; unsigned flags; };
+const std::vector<MessageBoxCall>& MessageBoxes();
+struct ShellCall { Platform::Handle owner; std::string verb, file; };
+const std::vector<ShellCall>& ShellCalls();
+struct DefaultCall { Platform::Handle window; std::uint32_t msg; std::uintptr_t wParam; };
+const std::vector<DefaultCall>& DefaultCalls();
+// How often a screen saver was started by a system command reaching the system.
+int ScreenSaverStarts();
+int CursorDisplayCount();
+const std::vector<bool>& CursorCalls();  // each ShowPointer argument, in order
+std::vector<std::string> LocksHeld();
+void HoldLockElsewhere(const std::string& name);  // another process has it
+struct TextCall { std::string text; int x, y; std::uint32_t color; Platform::Font font; };
+const std::vector<TextCall>& TextCalls();
+int WaitCalls();  // how often the program slept
+
+}  // namespace Headless

@@ -1,0 +1,59 @@
+// Presenting pixels into a window's buffer, and text drawn as plain glyph boxes: every
+// character a filled block of the text's colour, blanks left empty. Enough to see where
+// text went and in which colour; the tests read the recorded calls for the words.
+#include <algorithm>
+
+#include "HeadlessState.h"
+
+namespace Headless {
+
+void OnPresent(std::function<void(Platform::Handle)> hook) { S().presentHook = std::move(hook); }
+const std::vector<TextCall>& TextCalls() { return S().textCalls; }
+
+}  // namespace Headless
+
+using Headless::S;
+
+void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
+    Headless::WindowState* w = Headless::Find(window);
+    if (w == nullptr || w->destroyed) return;
+    int cw = 0, ch = 0;
+    ClientSize(window, cw, ch);
+    for (int sy = source.Top; sy < source.Bottom; ++sy) {
+        const int dy = y + sy - source.Top;
+        if (dy < 0 || dy >= ch) continue;
+        for (int sx = source.Left; sx < source.Right; ++sx) {
+            const int dx = x + sx - source.Left;
+            if (dx < 0 || dx >= cw) continue;
+            w->pixels[static_cast<std::size_t>(dy) * cw + dx] = pixels[static_cast<std::size_t>(sy) * stride + sx];
+        }
+    }
+    ++w->presents;
+    if (S().presentHook) S().presentHook(window);
+}
+
+int Platform::RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color,
+                         int x, int y, const std::string& text) {
+    const int size = font.Height < 0 ? -font.Height : font.Height;
+    int pen = x;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // Half-width for ASCII and half-width katakana (U+FF61..U+FF9F), full-width otherwise.
+        bool narrow = length == 1;
+        if (length == 3 && i + 2 < text.size()) {
+            const unsigned code = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                                  (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+            narrow = code >= 0xFF61 && code <= 0xFF9F;
+        }
+        const int advance = narrow ? size / 2 : size;
+        if (pixels != nullptr && lead != ' ')
+            for (int gy = std::max(y + 1, 0); gy < std::min(y + size - 1, height); ++gy)
+                for (int gx = std::max(pen, 0); gx < std::min(pen + advance - 1, width); ++gx)
+                    pixels[static_cast<std::size_t>(gy) * width + gx] = color;
+        pen += advance;
+        i += length;
+    }
+    if (pixels != nullptr) S().textCalls.push_back({text, x, y, color, font});
+    return pen - x;
+}

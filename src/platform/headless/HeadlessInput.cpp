@@ -1,0 +1,87 @@
+// Scripted pointer and keyboard input, the cursor and the held keys.
+#include "HeadlessState.h"
+#include "platform/Messages.h"
+
+namespace Headless {
+
+namespace {
+
+std::uintptr_t ButtonFlags() {
+    std::uintptr_t flags = 0;
+    if (S().keysDown.count(VK_SHIFT)) flags |= MK_SHIFT;
+    if (S().keysDown.count(VK_CONTROL)) flags |= MK_CONTROL;
+    if (S().keysDown.count(0x01)) flags |= MK_LBUTTON;
+    if (S().keysDown.count(0x02)) flags |= MK_RBUTTON;
+    if (S().keysDown.count(0x04)) flags |= MK_MBUTTON;
+    return flags;
+}
+
+void PointerMessage(std::uint32_t msg) {
+    const Platform::Handle window = InputWindow();
+    if (window == 0) return;
+    int ox = 0, oy = 0;
+    ClientOrigin(window, ox, oy);
+    Enqueue(window, msg, ButtonFlags(), MakePointParam(S().cursorX - ox, S().cursorY - oy));
+}
+
+}  // namespace
+
+void SetCursorPos(int x, int y) {
+    S().cursorX = x;
+    S().cursorY = y;
+}
+
+void SetKeyDown(std::uint16_t virtualKey, bool down) {
+    if (down) S().keysDown.insert(virtualKey);
+    else S().keysDown.erase(virtualKey);
+}
+
+void MoveCursorAt(std::uint64_t at, int x, int y) {
+    CallAt(at, [x, y] {
+        SetCursorPos(x, y);
+        PointerMessage(WM_MOUSEMOVE);
+    });
+}
+
+void ButtonAt(std::uint64_t at, int button, bool down) {
+    CallAt(at, [button, down] {
+        static const std::uint32_t downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+        static const std::uint32_t ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+        static const std::uint16_t keys[] = {0x01, 0x02, 0x04};
+        const int i = button - 1;
+        SetKeyDown(keys[i], down);
+        PointerMessage(down ? downs[i] : ups[i]);
+    });
+}
+
+void KeyAt(std::uint64_t at, std::uint16_t virtualKey, bool down) {
+    CallAt(at, [virtualKey, down] {
+        SetKeyDown(virtualKey, down);
+        const Platform::Handle window = S().focus != 0 ? S().focus : InputWindow();
+        if (window == 0) return;
+        // Alt itself and keys held with Alt are system keys.
+        const bool alt = S().keysDown.count(VK_MENU) != 0 || virtualKey == VK_MENU;
+        const std::uint32_t msg = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+        Enqueue(window, msg, virtualKey, alt ? KF_ALTDOWN_LPARAM : 0);
+    });
+}
+
+const std::vector<bool>& CursorCalls() { return S().cursorCalls; }
+int CursorDisplayCount() { return S().cursorCount; }
+
+}  // namespace Headless
+
+using Headless::S;
+
+bool Platform::CursorPos(Point& point) {
+    point = {S().cursorX, S().cursorY};
+    return true;
+}
+
+bool Platform::IsKeyDown(int virtualKey) { return S().keysDown.count(static_cast<std::uint16_t>(virtualKey)) != 0; }
+
+int Platform::ShowPointer(bool show) {
+    S().cursorCalls.push_back(show);
+    S().cursorCount += show ? 1 : -1;
+    return S().cursorCount;
+}

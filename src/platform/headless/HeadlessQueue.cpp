@@ -1,0 +1,106 @@
+// The message queue on the virtual clock: posted and scripted messages, paints when the queue
+// is empty, the quit flag last, and waits that move the clock instead of sleeping.
+#include "HeadlessState.h"
+#include "platform/Messages.h"
+
+namespace Headless {
+
+void RunDue();
+bool NextScheduled(std::uint64_t& at);
+
+void Enqueue(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    Platform::Message message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    S().queue.push_back({window, message});
+}
+
+void Deliver(Platform::Handle window, Platform::Message& message) {
+    auto target = S().targets.find(window);
+    if (target == S().targets.end()) return;
+    Platform::MessageTarget* receiver = target->second;
+    // A window destroyed from outside hears of it once, and nothing after.
+    if (message.Msg == WM_DESTROY) S().targets.erase(target);
+    receiver->ReceiveMessage(message);
+}
+
+void MessageAt(std::uint64_t at, Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam,
+               std::intptr_t lParam) {
+    CallAt(at, [=] { Enqueue(window, msg, wParam, lParam); });
+}
+
+}  // namespace Headless
+
+using Headless::S;
+
+bool Platform::ProcessOneMessage(bool& quit) {
+    Headless::RunDue();
+    if (!S().queue.empty()) {
+        Headless::Queued next = S().queue.front();
+        S().queue.pop_front();
+        if (next.message.Msg == WM_QUIT) {
+            quit = true;
+            return true;
+        }
+        Headless::Deliver(next.window, next.message);
+        return true;
+    }
+    if (S().quitPosted) {
+        S().quitPosted = false;
+        quit = true;
+        return true;
+    }
+    for (auto it = S().dirty.begin(); it != S().dirty.end(); ++it) {
+        const Headless::WindowState* w = Headless::Find(*it);
+        if (w == nullptr || !w->visible) continue;
+        const Handle window = *it;
+        S().dirty.erase(it);
+        Message paint;
+        paint.Msg = WM_PAINT;
+        Headless::Deliver(window, paint);
+        return true;
+    }
+    return false;
+}
+
+void Platform::WaitForMessage(int timeoutMs) {
+    auto& s = S();
+    ++s.waitCalls;
+    if (!s.queue.empty() || s.quitPosted) return;
+    std::uint64_t next = 0;
+    const bool scheduled = Headless::NextScheduled(next);
+    const std::uint64_t deadline = timeoutMs < 0 ? UINT64_MAX : s.now + static_cast<std::uint64_t>(timeoutMs);
+    const std::uint64_t limit = s.runStart + s.runLimit;
+    if (scheduled && next <= deadline && next <= limit) {
+        if (next > s.now) s.now = next;
+        Headless::RunDue();
+        return;
+    }
+    if (deadline > limit) {
+        // Nothing ahead could ever end this run: stop it rather than hang the tests.
+        s.now = std::max(s.now, timeoutMs < 0 && !scheduled ? s.now : limit);
+        if (timeoutMs < 0 && !scheduled) s.stalled = true;
+        else s.timedOut = true;
+        s.quitPosted = true;
+        return;
+    }
+    s.now = deadline;
+}
+
+void Platform::PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    Headless::Enqueue(window, msg, wParam, lParam);
+}
+
+void Platform::PostQuit(int) { S().quitPosted = true; }
+
+std::intptr_t Platform::DefaultWindowProc(Handle window, Message& message) {
+    S().defaultCalls.push_back({window, message.Msg, message.WParam});
+    if (message.Msg == WM_SYSCOMMAND) {
+        const std::uintptr_t command = message.WParam & 0xFFF0;
+        if (command == SC_SCREENSAVE) ++S().screenSaverStarts;
+        if (command == SC_CLOSE) Headless::Enqueue(window, WM_CLOSE, 0, 0);
+    }
+    if (message.Msg == WM_PAINT) S().dirty.erase(window);
+    return 0;
+}

@@ -1,0 +1,67 @@
+// What the files of the headless backend share. Only this folder includes it.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+
+#include "Headless.h"
+
+namespace Headless {
+
+struct Queued {
+    Platform::Handle window;
+    Platform::Message message;
+};
+
+struct Scheduled {
+    std::uint64_t at;
+    std::uint64_t order;
+    std::function<void()> action;
+};
+
+struct State {
+    std::string commandLine = "prism-chorus";
+    int screenWidth = 1024, screenHeight = 768;
+    std::uint64_t now = 1000;
+    std::uint64_t runStart = 1000;
+    std::uint64_t runLimit = 600000;
+    bool timedOut = false, stalled = false;
+
+    std::map<Platform::Handle, WindowState> windows;
+    std::map<Platform::Handle, Platform::MessageTarget*> targets;
+    std::vector<Platform::Handle> created;
+    Platform::Handle nextHandle = 0x100;
+    Platform::Handle focus = 0;
+    std::set<Platform::Handle> dirty;
+    std::function<void(Platform::Handle)> presentHook;
+
+    std::deque<Queued> queue;
+    bool quitPosted = false;
+    std::vector<Scheduled> schedule;
+    std::uint64_t scheduleOrder = 0;
+
+    int cursorX = 0, cursorY = 0;
+    int cursorCount = 0;
+    std::vector<bool> cursorCalls;
+    std::set<std::uint16_t> keysDown;
+
+    std::vector<MessageBoxCall> messageBoxes;
+    std::vector<ShellCall> shellCalls;
+    std::vector<DefaultCall> defaultCalls;
+    int screenSaverStarts = 0;
+    std::set<std::string> locksHere, locksElsewhere;
+    std::vector<TextCall> textCalls;
+    int waitCalls = 0;
+};
+
+State& S();
+WindowState* Find(Platform::Handle handle);
+// The top-level window of ours that input goes to (the focus, else the last shown).
+Platform::Handle InputWindow();
+// Client-area origin of a window on the screen.
+void ClientOrigin(Platform::Handle handle, int& x, int& y);
+void Enqueue(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+void Deliver(Platform::Handle window, Platform::Message& message);
+
+}  // namespace Headless

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the Linux program and runs the saver. With a display it runs there (any arguments
+# are passed on; the default is /s). Without one it starts a private Xvfb at 1024x768, runs
+# the saver for a few seconds, and writes screenshots and an animated GIF into out/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release -j "$(nproc)" --target prism-chorus
+program=build/linux-release/src/platform/x11/prism-chorus
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$program" "${@:-/s}"
+fi
+
+mkdir -p out
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+saver=""
+cleanup() {
+  [ -n "$saver" ] && kill "$saver" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$program" "${@:-/s}" &
+saver=$!
+sleep 2
+rm -f out/frame-*.png
+for i in $(seq -w 1 20); do
+  import -window root "out/frame-$i.png"
+  sleep 0.1
+done
+cp out/frame-01.png out/screenshot.png
+convert -delay 15 -loop 0 out/frame-*.png -crop 1024x240+0+264 +repage -layers Optimize out/prism-chorus.gif
+echo "Screenshot: $PWD/out/screenshot.png"
+echo "Animation:  $PWD/out/prism-chorus.gif"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds everything (the Linux program with the headless tests, the two Windows .scr files,
+# the optimised Linux build with the benchmarks) and runs every test: unit, program and the
+# end-to-end tests under Xvfb and Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc)
+for preset in linux win-x86 win-x64 linux-release; do
+  echo "== build $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+echo "== tests"
+ctest --test-dir build/linux --output-on-failure --timeout 300 -j 2

@@ -57,7 +57,8 @@ std::int32_t TRegIniFile::ReadInteger(const std::string& section, const std::str
 void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident,
                                std::int32_t value) {
     const std::string key = SectionKey(section);
-    if (Platform::StoreCreateKey(key) != Platform::StoreResult::Ok) Raise(CreateFailedText, section);
+    if (Platform::StoreCreateKey(key) != Platform::StoreResult::Ok)
+        Raise(CreateFailedText, section);
     // A section that exists but may not be written would otherwise swallow the save while
     // the dialog closes as if it had worked; the user is told instead.
     if (Platform::StoreOpenKey(key) != Platform::StoreResult::Ok) Raise(SetFailedText, ident);

@@ -182,7 +182,7 @@ TEST_P(RegIniFileTest, ReadsAndWritesTheColourSetting) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegIniFileTest, testing::ValuesIn(Cases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The constructor's own key may fail to appear; that is reported nowhere, and reads then
 // fall back to the default.

@@ -10,6 +10,7 @@
 #include "Settei.h"
 #include "platform/Messages.h"
 #include "platform/headless/Headless.h"
+#include "platform/headless/HeadlessSettings.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

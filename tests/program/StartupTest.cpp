@@ -11,6 +11,8 @@ struct ModeCase {
     Outcome outcome;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
+
 class ModeTest : public ProgramTest, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModeTest, SwitchSelectsTheMode) {

@@ -33,6 +33,8 @@ void ButtonAt(std::uint64_t at, int button, bool down);  // 1 left, 2 right, 3 m
 void KeyAt(std::uint64_t at, std::uint16_t virtualKey, bool down);
 void MessageAt(std::uint64_t at, Platform::Handle window, std::uint32_t msg,
                std::uintptr_t wParam, std::intptr_t lParam);
+// Hands a message to a window at once and returns its Result, as SendMessage does.
+std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 // Runs code at a moment of the virtual clock, between messages.
 void CallAt(std::uint64_t at, std::function<void()> action);
 void SetCursorPos(int x, int y);

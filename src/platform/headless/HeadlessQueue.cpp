@@ -25,6 +25,15 @@ void Deliver(Platform::Handle window, Platform::Message& message) {
     receiver->ReceiveMessage(message);
 }
 
+std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    Platform::Message message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    Deliver(window, message);
+    return message.Result;
+}
+
 void MessageAt(std::uint64_t at, Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam,
                std::intptr_t lParam) {
     CallAt(at, [=] { Enqueue(window, msg, wParam, lParam); });

@@ -22,6 +22,11 @@ protected:
     Platform::Handle MainWindow() const;
     // Milliseconds since the run started.
     std::uint64_t At(std::uint64_t offset) const { return start_ + offset; }
+    // Starts the virtual clock of the run at this moment.
+    void StartClockAt(std::uint64_t now) {
+        Headless::SetNow(now);
+        start_ = now;
+    }
     // The messages boxes shown, as "caption|text".
     std::vector<std::string> Boxes() const;
 

@@ -1,0 +1,101 @@
+// Pixel operations: the stretching copy (AND where a dimension shrinks, repeat where it
+// grows), clipped fills and draws, and image lists.
+#include <gtest/gtest.h>
+
+#include "framework/Graphics.h"
+#include "framework/ImgList.h"
+
+namespace {
+
+// A bitmap from rows of pixels.
+void Fill(TBitmap& bitmap, const std::vector<std::vector<std::uint32_t>>& rows) {
+    bitmap.SetSize(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        for (int x = 0; x < bitmap.GetWidth(); ++x) bitmap.SetPixel(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+}
+
+std::vector<std::vector<std::uint32_t>> Rows(const TBitmap& bitmap) {
+    std::vector<std::vector<std::uint32_t>> rows(static_cast<std::size_t>(bitmap.GetHeight()));
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        for (int x = 0; x < bitmap.GetWidth(); ++x) rows[static_cast<std::size_t>(y)].push_back(bitmap.Pixel(x, y));
+    return rows;
+}
+
+constexpr std::uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, W = 0xFFFFFF, K = 0;
+
+TEST(CopyRectTest, ShrinkingCombinesMergedPixelsByAnd) {
+    TBitmap source, dest;
+    // A thin yellow stroke next to black comes out black; yellow and green give green.
+    Fill(source, {{Y, K, Y, G}, {Y, K, Y, G}});
+    dest.SetSize(2, 2);
+    dest.Canvas()->CopyRect(Rect(0, 0, 2, 2), source.Canvas(), Rect(0, 0, 4, 2));
+    EXPECT_EQ(Rows(dest), (std::vector<std::vector<std::uint32_t>>{{K, G}, {K, G}}));
+}
+
+TEST(CopyRectTest, GrowingRepeatsPixels) {
+    TBitmap source, dest;
+    Fill(source, {{R, G}});
+    dest.SetSize(4, 2);
+    dest.Canvas()->CopyRect(Rect(0, 0, 4, 2), source.Canvas(), Rect(0, 0, 2, 1));
+    EXPECT_EQ(Rows(dest), (std::vector<std::vector<std::uint32_t>>{{R, R, G, G}, {R, R, G, G}}));
+}
+
+TEST(CopyRectTest, AxesScaleIndependentlyAndEdgesAreExclusive) {
+    TBitmap source, dest;
+    // Shrink x by 2 (AND), grow y by 2 (repeat); the source's last row and column are not copied.
+    Fill(source, {{Y, R, W}, {G, W, W}, {W, W, W}});
+    dest.SetSize(1, 4);
+    dest.Canvas()->CopyRect(Rect(0, 0, 1, 4), source.Canvas(), Rect(0, 0, 2, 2));
+    EXPECT_EQ(Rows(dest), (std::vector<std::vector<std::uint32_t>>{{R}, {R}, {G}, {G}}));
+}
+
+TEST(CopyRectTest, SameSizeIsAPixelCopyAndClipsToTheDestination) {
+    TBitmap source, dest;
+    Fill(source, {{R, G}, {Y, W}});
+    Fill(dest, {{K, K}, {K, K}});
+    dest.Canvas()->CopyRect(Rect(1, 1, 3, 3), source.Canvas(), Rect(0, 0, 2, 2));
+    EXPECT_EQ(Rows(dest), (std::vector<std::vector<std::uint32_t>>{{K, K}, {K, R}}));
+}
+
+TEST(CanvasTest, FillRectAndDrawClipAtEveryEdge) {
+    TBitmap band, stamp;
+    Fill(band, {{K, K, K}, {K, K, K}, {K, K, K}});
+    band.Canvas()->Brush.Color = 0x0000FF;  // red in the class library's layout
+    band.Canvas()->FillRect(Rect(-5, 2, 99, 99));
+    Fill(stamp, {{G, Y}, {Y, G}});
+    band.Canvas()->Draw(-1, -1, &stamp);
+    band.Canvas()->Draw(2, 0, &stamp);
+    EXPECT_EQ(Rows(band), (std::vector<std::vector<std::uint32_t>>{{G, K, G}, {K, K, Y}, {R, R, R}}));
+}
+
+TEST(ImageListTest, SizeChangesEmptyTheListAndDrawsAreOpaque) {
+    TImageList list(nullptr);
+    list.SetWidth(2);
+    list.SetHeight(1);
+    TBitmap cell;
+    Fill(cell, {{R, K}});
+    EXPECT_EQ(list.Add(&cell, nullptr), 0);
+    Fill(cell, {{G, G}});
+    EXPECT_EQ(list.Add(&cell, nullptr), 1);
+    EXPECT_EQ(list.Count(), 2);
+
+    TBitmap target;
+    Fill(target, {{W, W, W}});
+    list.Draw(target.Canvas(), 1, 0, 0);  // the black pixel replaces white: no mask
+    EXPECT_EQ(Rows(target), (std::vector<std::vector<std::uint32_t>>{{W, R, K}}));
+    list.Draw(target.Canvas(), 2, 0, 1);
+    EXPECT_EQ(Rows(target), (std::vector<std::vector<std::uint32_t>>{{W, R, G}}));
+
+    list.SetHeight(1);
+    EXPECT_EQ(list.Count(), 0);
+    list.Draw(target.Canvas(), 0, 0, 0);  // nothing left to draw
+    EXPECT_EQ(Rows(target), (std::vector<std::vector<std::uint32_t>>{{W, R, G}}));
+}
+
+TEST(ColorTest, PixelsIgnoreTheHighByteAndSwapRedAndBlue) {
+    EXPECT_EQ(ColorToPixel(0x7F7777FF), 0xFF7777u);
+    EXPECT_EQ(ColorToPixel(clWhite), 0xFFFFFFu);
+    EXPECT_EQ(ColorToPixel(0x00FF0000), 0x0000FFu);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The pointer: its position on the screen, Windows' display count (the pointer is invisible
+// over every window of ours while the count is below 0), and which modifier keys are held.
+#include "X11Internal.h"
+#include "platform/Messages.h"
+
+#include <X11/keysym.h>
+
+namespace X11Backend {
+namespace {
+
+int displayCount = 0;
+
+Cursor Invisible() {
+    static Cursor cursor = [] {
+        static const char empty[1] = {0};
+        Pixmap blank = XCreateBitmapFromData(Dpy(), Root(), empty, 1, 1);
+        XColor black{};
+        Cursor made = XCreatePixmapCursor(Dpy(), blank, blank, &black, &black, 0, 0);
+        XFreePixmap(Dpy(), blank);
+        return made;
+    }();
+    return cursor;
+}
+
+}  // namespace
+
+void ApplyPointer(Window window) {
+    if (displayCount < 0) XDefineCursor(Dpy(), window, Invisible());
+    else XUndefineCursor(Dpy(), window);
+}
+
+}  // namespace X11Backend
+
+namespace Platform {
+using namespace X11Backend;
+
+bool CursorPos(Point& point) {
+    Window rootReturn = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(Dpy(), Root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+    point.X = rootX;
+    point.Y = rootY;
+    return true;
+}
+
+bool IsKeyDown(int virtualKey) {
+    static const KeySym shift[] = {XK_Shift_L, XK_Shift_R, NoSymbol};
+    static const KeySym control[] = {XK_Control_L, XK_Control_R, NoSymbol};
+    static const KeySym alt[] = {XK_Alt_L, XK_Alt_R, XK_Meta_L, XK_Meta_R, XK_ISO_Level3_Shift, NoSymbol};
+    const KeySym* syms = nullptr;
+    switch (virtualKey) {
+    case VK_SHIFT: syms = shift; break;
+    case VK_CONTROL: syms = control; break;
+    case VK_MENU: syms = alt; break;
+    default: return false;
+    }
+    char keys[32] = {};
+    XQueryKeymap(Dpy(), keys);
+    for (; *syms != NoSymbol; ++syms) {
+        KeyCode code = XKeysymToKeycode(Dpy(), *syms);
+        if (code && (static_cast<unsigned char>(keys[code / 8]) & (1u << (code % 8)))) return true;
+    }
+    return false;
+}
+
+int ShowPointer(bool show) {
+    bool wasHidden = displayCount < 0;
+    displayCount += show ? 1 : -1;
+    if (wasHidden != (displayCount < 0)) {
+        for (const auto& [window, info] : Windows())
+            if (info.Type != Kind::App && !info.DestroyedByUs) ApplyPointer(window);
+        XFlush(Dpy());
+    }
+    return displayCount;
+}
+
+}  // namespace Platform

@@ -1,0 +1,106 @@
+// What the files of the X11 backend share: the one connection, the table of our own windows
+// and the few hooks between the concerns. Only files of this folder include it; the framework
+// sees nothing of X.
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xft/Xft.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace X11Backend {
+
+// ---- the connection (X11Display.cpp) ---------------------------------------------------
+bool OpenConnection();  // false when no display can be opened
+Display* Dpy();
+int ScreenNumber();
+Window Root();
+Visual* TheVisual();
+int TheDepth();
+Colormap TheColormap();
+Atom AtomOf(const char* name);  // interned once, then cached
+
+// Catches the X errors of the requests made while it lives instead of letting Xlib abort;
+// Failed() waits for the server's answer to them. Errors outside any trap are ignored: a
+// window of another client may vanish at any moment, and that is no reason to stop.
+class ErrorTrap {
+public:
+    ErrorTrap();
+    ~ErrorTrap();
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    bool Failed();
+    bool Record(unsigned long serial, unsigned char code);  // false: an older request's error
+    ErrorTrap* Outer() const { return outer_; }
+private:
+    unsigned long first_;
+    unsigned char error_ = 0;
+    ErrorTrap* outer_;
+};
+
+// 0x00RRGGBB <-> a pixel value of the visual.
+unsigned long PixelOf(std::uint32_t rgb);
+std::uint32_t RgbOf(unsigned long pixel);
+// The visual is 24-bit true colour in 32-bit pixels with red, green, blue masks 0xFF0000,
+// 0xFF00, 0xFF: our pixel buffers can then go to the server as they are.
+bool DirectPixels();
+
+// UTF-8 title in WM_NAME and _NET_WM_NAME.
+void SetTitle(Window window, const std::string& title);
+
+// ---- our windows (X11Window.cpp) -------------------------------------------------------
+enum class Kind { App, Child, Popup, Managed, MessageBox };
+
+struct WindowInfo {
+    Platform::MessageTarget* Target = nullptr;  // nullptr once detached
+    Kind Type = Kind::Child;
+    Window Parent = 0;          // the X parent (the root window for top-level windows)
+    int Width = 0, Height = 0;  // client size as last asked for (0 allowed, as on Windows)
+    bool Shown = false;         // asked to be visible
+    bool Mapped = false;        // mapped by us (not while a side is 0)
+    bool Topmost = false;
+    bool NeedsPaint = false;
+    bool DestroyedByUs = false;
+    bool DestroySent = false;
+    std::uint32_t LastRaise = 0;
+};
+
+std::unordered_map<Window, WindowInfo>& Windows();
+WindowInfo* Find(Window window);  // nullptr for a window that is not ours
+// Hands one message to the window's target at once; does nothing for a detached window.
+std::intptr_t Deliver(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
+// Windows of ours that no other window of ours contains: what a termination request closes.
+bool IsOutermost(Window window, const WindowInfo& info);
+// Keeps a topmost pop-up above windows that are not override-redirect ones.
+void KeepAbove(Window window, WindowInfo& info);
+
+// ---- input (X11Input.cpp) --------------------------------------------------------------
+void HandleEvent(XEvent& event);  // translates and delivers; never throws
+std::uint16_t VirtualKeyOf(XKeyEvent& event);
+
+// ---- the queue (X11Queue.cpp) ----------------------------------------------------------
+// Signal handlers (installed by main) write to this pipe; the queue polls its read end.
+void InstallSignalHandlers();
+int WakeFd();
+// Reads the pipe empty, reaps finished children, and tells whether a termination request
+// came in that the queue has not yet turned into close messages.
+bool DrainWakeups();
+bool TerminationPending();
+
+// ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
+void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
+
+// ---- text (X11Draw.cpp) ----------------------------------------------------------------
+XftFont* FontFor(const Platform::Font& font);
+
+// ---- the shell (X11Shell.cpp) ----------------------------------------------------------
+void ReapChildren();
+
+// ---- the message box (X11MessageBox.cpp) -----------------------------------------------
+bool ModalBoxOpen();
+
+}  // namespace X11Backend

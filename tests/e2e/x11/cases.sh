@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# One end-to-end case of the Linux program, named by $1: it starts an Xvfb of its own, runs
+# the real prism-chorus ($PRISM) against it, drives it with xdotool and checks it with
+# xwininfo and ImageMagick. Everything started here is killed on the way out, also on failure.
+# Screenshots are kept in $ARTIFACTS for a person to look at.
+set -euo pipefail
+
+: "${PRISM:?PRISM must name the prism-chorus binary}"
+: "${HOST:?HOST must name the preview host helper}"
+case_name=${1:?which case}
+artifacts=${ARTIFACTS:-}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/prism-e2e.XXXXXX")
+# The single-preview lock lives here, so parallel cases do not see each other's previews.
+export XDG_RUNTIME_DIR=$work
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$case_name]: $*" >&2
+  if [ -s "$work/prism.log" ]; then echo "--- prism-chorus output:" >&2; cat "$work/prism.log" >&2; fi
+  exit 1
+}
+
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+done
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Polls a command until it succeeds or the time (ms) runs out.
+wait_until() {
+  local limit=$1
+  shift
+  local deadline=$(($(now_ms) + limit))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
+
+# A child that has exited but was not waited for is a zombie; it does not count as running.
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [ "${stat%% *}" != Z ]
+}
+not_running() { ! running "$1"; }
+
+# Waits (ms) for a process of ours to end and checks that it ended with 0.
+expect_exit_0() {
+  local pid=$1 limit=$2 what=$3 rc=0
+  local begin
+  begin=$(now_ms)
+  wait_until "$limit" not_running "$pid" || fail "$what: still running after ${limit} ms"
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$what: exit code $rc"
+  echo "ok: $what (exit 0 after $(($(now_ms) - begin)) ms)"
+}
+
+start_xvfb() {
+  # -displayfd lets the server pick a free display number and tell it once it is ready;
+  # -noreset keeps the pointer where xdotool puts it between two clients.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  started+=($!)
+  wait_until 10000 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+}
+
+# Starts prism-chorus with the given arguments; its pid goes to $prism.
+start_prism() {
+  "$PRISM" "$@" >>"$work/prism.log" 2>&1 &
+  prism=$!
+  started+=("$prism")
+}
+
+visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
+has_window() { [ -n "$(visible_window_of "$1")" ]; }
+
+# Starts the full-screen saver with the pointer at 500, 400 and waits for its window.
+start_saver() {
+  xdotool mousemove 500 400
+  start_prism /s
+  wait_until 5000 has_window "$prism" || fail "no saver window appeared"
+  saver_window=$(visible_window_of "$prism")
+  sleep 0.3  # the saver takes its start position before it shows; let it settle on its first frames
+}
+
+geometry() {  # window -> "x y width height"
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+screenshot() {  # name -> path of a PNG of the whole screen
+  local path="$work/$1.png"
+  import -window root "$path"
+  if [ -n "$artifacts" ]; then mkdir -p "$artifacts" && cp "$path" "$artifacts/$1.png"; fi
+  echo "$path"
+}
+
+# The colours found in a rectangle of a picture, one "#RRGGBB" a line.
+colours_in() {  # png x y width height
+  convert "$1" -crop "$4x$5+$2+$3" +repage -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u
+}
+
+only_black() {  # png x y width height
+  local colours
+  colours=$(colours_in "$@")
+  [ "$colours" = "#000000" ] || fail "not black at $4x$5+$2+$3: $(echo "$colours" | head -n 5 | tr '\n' ' ')"
+}
+
+case_saver_covers_screen() {
+  start_saver
+  read -r x y w h < <(geometry "$saver_window")
+  [ "$x $y $w $h" = "0 0 1024 768" ] || fail "saver window at $x,$y size ${w}x$h, not 0,0 1024x768"
+  xwininfo -id "$saver_window" | grep -q 'Override Redirect State: yes' || fail "saver window is managed"
+  local shot
+  shot=$(screenshot saver)
+  # The notes fly in the band of rows 304-463; everything else stays black.
+  only_black "$shot" 0 0 1024 304
+  only_black "$shot" 0 464 1024 304
+  running "$prism" || fail "the saver ended by itself"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+}
+
+# Moves the pointer by dx, dy from its start position and tells whether the saver ended.
+move_case() {
+  local dx=$1 dy=$2 closes=$3
+  start_saver
+  xdotool mousemove $((500 + dx)) $((400 + dy))
+  if [ "$closes" = yes ]; then
+    expect_exit_0 "$prism" 3000 "saver after a move of $dx, $dy"
+  else
+    sleep 1.5
+    running "$prism" || fail "a move of $dx, $dy ended the saver"
+    echo "ok: a move of $dx, $dy keeps the saver running"
+    kill -TERM "$prism"
+    expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+  fi
+}
+
+case_move_11_right_closes() { move_case 11 0 yes; }
+case_move_11_up_closes() { move_case 0 -11 yes; }
+case_move_10_both_keeps() { move_case 10 10 no; }
+
+case_key_shift_closes() {
+  start_saver
+  xdotool key shift
+  expect_exit_0 "$prism" 3000 "saver after Shift"
+}
+
+case_key_a_closes() {
+  start_saver
+  xdotool key a
+  expect_exit_0 "$prism" 3000 "saver after A"
+}
+
+case_clicks() {
+  start_saver
+  xdotool click 3
+  xdotool click 2
+  sleep 1
+  running "$prism" || fail "a right or middle click ended the saver"
+  echo "ok: right and middle clicks keep the saver running"
+  xdotool click 1
+  expect_exit_0 "$prism" 3000 "saver after a left click"
+}
+
+case_sigterm_closes() {
+  start_saver
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+}
+
+case_password_box() {
+  start_prism /a
+  local box=""
+  find_box() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+  wait_until 5000 find_box || fail "no message window titled Prism Chorus"
+  [ "$(xdotool getwindowname "$box")" = "Prism Chorus" ] || fail "title is '$(xdotool getwindowname "$box")'"
+  read -r x y w h < <(geometry "$box")
+  local dx=$(((1024 - w) / 2 - x)) dy=$(((768 - h) / 2 - y))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "message window at $x,$y size ${w}x$h is not centred"
+  sleep 0.2
+  local shot
+  shot=$(screenshot password_box)
+  # The box shows more than its face: text and a button are drawn on it.
+  [ "$(colours_in "$shot" "$x" "$y" "$w" "$h" | wc -l)" -gt 3 ] || fail "the message window is blank"
+  running "$prism" || fail "the message went away by itself"
+  xdotool key Return
+  expect_exit_0 "$prism" 3000 "password request after Enter"
+}
+
+children_of() { xwininfo -children -id "$1" | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'; }
+has_child() { [ -n "$(children_of "$1")" ]; }
+
+start_host() {  # -> $host (window id), $host_pid
+  "$HOST" >"$work/host.id" 2>>"$work/prism.log" &
+  host_pid=$!
+  started+=("$host_pid")
+  wait_until 5000 grep -q '[0-9]' "$work/host.id" || fail "the host window did not start"
+  host=$(tr -dc 0-9 <"$work/host.id")
+}
+
+case_preview() {
+  start_host
+  start_prism /p "$host"
+  local first=$prism
+  wait_until 5000 has_child "$host" || fail "no preview window inside the host"
+  local children
+  children=$(children_of "$host")
+  [ "$(echo "$children" | wc -l)" -eq 1 ] || fail "host has several children: $children"
+  [ "${children#* }" = "152x112+0+0" ] || fail "preview window is ${children#* }, not 152x112+0+0"
+  echo "ok: preview window ${children#* } inside host $host"
+
+  # One preview at a time: the second start leaves at once, without a window.
+  start_prism /p "$host"
+  expect_exit_0 "$prism" 2000 "second preview start"
+  [ "$(children_of "$host" | wc -l)" -eq 1 ] || fail "the second preview made a window"
+  running "$first" || fail "the first preview ended"
+
+  # The host going away takes the preview with it, and the lock is free again.
+  kill -KILL "$host_pid"
+  expect_exit_0 "$first" 1000 "preview after its host went away"
+  start_host
+  start_prism /p "$host"
+  wait_until 5000 has_child "$host" || fail "a new preview after the first one did not start"
+  echo "ok: a new preview starts"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "preview after SIGTERM"
+}
+
+start_xvfb
+declare -F "case_$case_name" >/dev/null || fail "no case named $case_name"
+"case_$case_name"
+echo "passed: $case_name"

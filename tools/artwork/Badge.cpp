@@ -93,7 +93,8 @@ IndexedImage MakeBadge() {
         for (int h = 0; h < kStripHues; ++h) {
             // Red to violet, stopping short of the wheel's return to red.
             const Rgb hue = HueColour(0.8f * float(h) / (kStripHues - 1));
-            const Rgb lit = band < 2 ? Mix(hue, white, kStripLight[band]) : Mix(hue, {0, 0, 0}, 0.3f);
+            const Rgb lit =
+                band < 2 ? Mix(hue, white, kStripLight[band]) : Mix(hue, {0, 0, 0}, 0.3f);
             strip[band][std::size_t(h)] = palette.Add(lit);
         }
     for (int y = 0; y < kStripRows; ++y)
@@ -108,7 +109,8 @@ IndexedImage MakeBadge() {
     std::array<std::array<std::uint8_t, 3>, kHues.size()> letterShades{};
     for (std::size_t i = 0; i < kHues.size(); ++i)
         for (std::size_t band = 0; band < 3; ++band)
-            letterShades[i][band] = palette.Add(Mix(HueColour(kHues[i]), white, 0.5f - 0.2f * band));
+            letterShades[i][band] =
+                palette.Add(Mix(HueColour(kHues[i]), white, 0.5f - 0.2f * band));
     DrawLine(kTrade, kTradeLetterGap, kStripRows + 1, [&](int x, int y, int letter, int row) {
         const std::size_t band = row < 4 ? 0 : row < 10 ? 1 : 2;
         badge.At(x, y) = letterShades[std::size_t(letter) % kHues.size()][band];

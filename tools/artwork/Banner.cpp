@@ -76,7 +76,8 @@ std::vector<Letter> LayOutTitle() {
 
 float DistanceToLetter(const Letter& letter, Vec2 p) {
     float best = 1e9f;
-    for (const Stroke& s : letter.strokes) best = std::min(best, DistanceToSegment(p, s.from, s.to));
+    for (const Stroke& s : letter.strokes)
+        best = std::min(best, DistanceToSegment(p, s.from, s.to));
     return best;
 }
 
@@ -100,71 +101,74 @@ std::vector<KeyColour> LetterRamp(int colour) {
             {kFillTop, Mix(pure, white, 0.8f)}};
 }
 
+// Adds a ramp's colours to the palette and returns the first one's index.
+int AddRamp(PaletteBuilder& palette, const std::vector<Rgb>& ramp) {
+    int first = 0;
+    for (std::size_t i = 0; i < ramp.size(); ++i) {
+        const int index = palette.Add(ramp[i]);
+        if (i == 0) first = index;
+    }
+    return first;
+}
+
+// The palette index of the small note at pixel (x, y), or -1 where the note is absent.
+int NotePixel(int x, int y, int noteRamp) {
+    float shade = 0;
+    ForEachSubsample(x, y, [&](float sx, float sy) {
+        const float s = SampleNote(NoteKind::Eighth, (sx - kNoteLeft) / kNoteScale,
+                                   (sy - kNoteTop) / kNoteScale);
+        if (s > 0) shade += s;
+    });
+    if (shade == 0) return -1;
+    const int level = ShadeLevel(shade / (kSubsamples * kSubsamples));
+    return level < 0 ? 0 : noteRamp + level;
+}
+
+// The palette index of the lettering at pixel (x, y). Each subsample belongs to the
+// nearest letter; the pixel takes the colour of the letter that owns most of it.
+int LetterPixel(int x, int y, const std::vector<Letter>& letters,
+                const std::array<int, 7>& letterRamps) {
+    std::vector<float> position(letters.size(), 0);
+    std::vector<int> hits(letters.size(), 0);
+    ForEachSubsample(x, y, [&](float sx, float sy) {
+        const Vec2 p{sx, sy};
+        std::size_t nearest = 0;
+        float nearestDistance = 1e9f;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const float d = DistanceToLetter(letters[i], p);
+            if (d < nearestDistance) {
+                nearestDistance = d;
+                nearest = i;
+            }
+        }
+        const float pos = LetterPosition(letters[nearest], p, nearestDistance);
+        if (pos > 0) {
+            position[nearest] += pos;
+            ++hits[nearest];
+        }
+    });
+    const auto owner = std::size_t(std::max_element(hits.begin(), hits.end()) - hits.begin());
+    if (hits[owner] == 0) return 0;
+    const int level = RampLevel(position[owner] / (kSubsamples * kSubsamples), kLetterLevels);
+    return level < 0 ? 0 : letterRamps[std::size_t(letters[owner].colour % 7)] + level;
+}
+
 }  // namespace
 
 IndexedImage MakeBanner() {
     IndexedImage banner(kWidth, kHeight);
     PaletteBuilder palette(banner);
+    std::array<int, 7> letterRamps{};
+    for (int c = 0; c < 7; ++c)
+        letterRamps[std::size_t(c)] = AddRamp(palette, SampleRamp(LetterRamp(c), kLetterLevels));
+    const int noteRamp = AddRamp(palette, MakeShadeRamp(kNoteColour));
+
     const std::vector<Letter> letters = LayOutTitle();
-
-    std::array<int, 7> letterRamp{};
-    for (int c = 0; c < 7; ++c) {
-        const std::vector<Rgb> ramp = SampleRamp(LetterRamp(c), kLetterLevels);
-        for (std::size_t i = 0; i < ramp.size(); ++i) {
-            const int index = palette.Add(ramp[i]);
-            if (i == 0) letterRamp[std::size_t(c)] = index;
-        }
-    }
-    int noteRamp = 0;
-    const std::vector<Rgb> noteColours = MakeShadeRamp(kNoteColour);
-    for (std::size_t i = 0; i < noteColours.size(); ++i) {
-        const int index = palette.Add(noteColours[i]);
-        if (i == 0) noteRamp = index;
-    }
-
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            // Each subsample belongs to the nearest letter; the pixel takes the colour of
-            // the letter that owns most of it.
-            std::array<float, 16> position{};
-            std::array<int, 16> hits{};
-            float noteShade = 0;
-            ForEachSubsample(
-                x, y,
-                [&](float sx, float sy) {
-                    const Vec2 p{sx, sy};
-                    const float note = SampleNote(NoteKind::Eighth, (sx - kNoteLeft) / kNoteScale,
-                                                  (sy - kNoteTop) / kNoteScale);
-                    if (note > 0) noteShade += note;
-                    int nearest = -1;
-                    float nearestDistance = 1e9f;
-                    for (std::size_t i = 0; i < letters.size(); ++i) {
-                        const float d = DistanceToLetter(letters[i], p);
-                        if (d < nearestDistance) {
-                            nearestDistance = d;
-                            nearest = int(i);
-                        }
-                    }
-                    const float pos = LetterPosition(letters[std::size_t(nearest)], p, nearestDistance);
-                    if (pos > 0) {
-                        position[std::size_t(nearest)] += pos;
-                        ++hits[std::size_t(nearest)];
-                    }
-                    return 0;
-                },
-                [](int) {});
-            constexpr float kSamples = kSubsamples * kSubsamples;
-            if (noteShade > 0) {
-                const int level = ShadeLevel(noteShade / kSamples);
-                if (level >= 0) banner.At(x, y) = std::uint8_t(noteRamp + level);
-                continue;
-            }
-            const auto owner = std::max_element(hits.begin(), hits.end()) - hits.begin();
-            if (hits[std::size_t(owner)] == 0) continue;
-            const Letter& letter = letters[std::size_t(owner)];
-            const int level = RampLevel(position[std::size_t(owner)] / kSamples, kLetterLevels);
-            if (level >= 0)
-                banner.At(x, y) = std::uint8_t(letterRamp[std::size_t(letter.colour % 7)] + level);
+            const int note = NotePixel(x, y, noteRamp);
+            const int index = note >= 0 ? note : LetterPixel(x, y, letters, letterRamps);
+            banner.At(x, y) = std::uint8_t(index);
         }
     return banner;
 }

@@ -42,16 +42,13 @@ inline Vec2 Bezier(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, float t) {
 // Subsamples per pixel along each axis; 8x8 gives smooth edges at these small sizes.
 constexpr int kSubsamples = 8;
 
-// Calls sample(x, y) at a regular grid of points inside pixel (px, py) — pixel centres
-// sit at half-integers — and hands each result to accumulate.
-template <typename Sample, typename Accumulate>
-void ForEachSubsample(int px, int py, Sample sample, Accumulate accumulate) {
+// Calls visit(x, y) at a regular grid of points inside pixel (px, py); pixel centres sit
+// at half-integers.
+template <typename Visit>
+void ForEachSubsample(int px, int py, Visit visit) {
     for (int j = 0; j < kSubsamples; ++j)
-        for (int i = 0; i < kSubsamples; ++i) {
-            const float x = px + (i + 0.5f) / kSubsamples;
-            const float y = py + (j + 0.5f) / kSubsamples;
-            accumulate(sample(x, y));
-        }
+        for (int i = 0; i < kSubsamples; ++i)
+            visit(px + (i + 0.5f) / kSubsamples, py + (j + 0.5f) / kSubsamples);
 }
 
 }  // namespace artwork

@@ -34,7 +34,8 @@ IconSample SampleIcon(float x, float y) {
     const float cellY = (kNoteCellTop + kNoteCellBottom) / 2 + (y - 0.5f) * scale;
     const float note = SampleNote(NoteKind::Eighth, cellX, cellY);
     if (note > 0) return {IconSample::Note, note};
-    const float across = (x - y) / std::sqrt(2.0f) / kBandHalfWidth;  // -1 lower left, 1 upper right
+    // Across the band: -1 at its lower-left edge, 1 at its upper-right one.
+    const float across = (x - y) / std::sqrt(2.0f) / kBandHalfWidth;
     if (std::fabs(across) > 1) return {};
     return {IconSample::Band, (1 - across) / 2};
 }
@@ -51,12 +52,13 @@ RgbaImage RenderSmooth(int size) {
     RgbaImage image(size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
+            constexpr float kSamples = kSubsamples * kSubsamples;
             float r = 0, g = 0, b = 0, covered = 0;
-            ForEachSubsample(
-                x, y, [&](float sx, float sy) { return SampleIcon(sx / size, sy / size); },
-                [&](IconSample s) {
+            ForEachSubsample(x, y, [&](float sx, float sy) {
+                    const IconSample s = SampleIcon(sx / size, sy / size);
                     if (s.kind == IconSample::Nothing) return;
-                    const Rgb c = s.kind == IconSample::Band ? BandColour(s.value) : NoteColour(s.value);
+                    const Rgb c = s.kind == IconSample::Band ? BandColour(s.value)
+                                                             : NoteColour(s.value);
                     r += c.r;
                     g += c.g;
                     b += c.b;
@@ -67,7 +69,7 @@ RgbaImage RenderSmooth(int size) {
             image.At(x, y) = {std::uint8_t(std::lround(r / covered)),
                               std::uint8_t(std::lround(g / covered)),
                               std::uint8_t(std::lround(b / covered)),
-                              std::uint8_t(std::lround(255 * covered / (kSubsamples * kSubsamples)))};
+                              std::uint8_t(std::lround(255 * covered / kSamples))};
         }
     return image;
 }
@@ -88,9 +90,8 @@ IconPicture RenderSixteenColours(int size) {
         for (int x = 0; x < size; ++x) {
             int note = 0, gloss = 0, band = 0;
             float across = 0;
-            ForEachSubsample(
-                x, y, [&](float sx, float sy) { return SampleIcon(sx / size, sy / size); },
-                [&](IconSample s) {
+            ForEachSubsample(x, y, [&](float sx, float sy) {
+                    const IconSample s = SampleIcon(sx / size, sy / size);
                     if (s.kind == IconSample::Note) {
                         ++note;
                         if (s.value > 1.3f) ++gloss;

@@ -21,9 +21,10 @@ const std::array<Rgb, kNoteColours> kNoteMidTones = {{
 
 float NotePixelShade(NoteKind kind, int x, int y) {
     float sum = 0;
-    ForEachSubsample(
-        x, y, [&](float sx, float sy) { return SampleNote(kind, sx, sy); },
-        [&](float shade) { sum += shade > 0 ? shade : 0; });
+    ForEachSubsample(x, y, [&](float sx, float sy) {
+        const float shade = SampleNote(kind, sx, sy);
+        if (shade > 0) sum += shade;
+    });
     return sum / (kSubsamples * kSubsamples);
 }
 

@@ -1,0 +1,246 @@
+// The settings dialog through the real entry point: what it reads and shows, what saving,
+// cancelling and closing store, the link label, and the keyboard.
+#include "ProgramFixture.h"
+
+namespace {
+
+const char* const Key = "Software\\Brightloom\\PrismChorus";
+
+class SettingsDialogTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        Headless::SetScreenSize(1024, 768);
+    }
+    void Store(const std::string& text) { Headless::PutValue(Key, "Color", REG_SZ, text + '\0'); }
+    // The stored value as its raw bytes, or "(none)".
+    std::string Stored() const {
+        Platform::StoredValue value;
+        if (!Headless::GetValue(Key, "Color", value)) return "(none)";
+        return (value.Type == REG_SZ ? "sz:" : "type" + std::to_string(value.Type) + ":") + value.Data;
+    }
+    // Pointer actions in the dialog's client coordinates, at a moment of the run.
+    void MoveAt(std::uint64_t offset, int x, int y) {
+        Headless::CallAt(At(offset), [this, x, y] {
+            const auto origin = ClientOrigin();
+            Headless::MoveCursorAt(Headless::Now(), origin.X + x, origin.Y + y);
+        });
+    }
+    void ClickAt(std::uint64_t offset, int x, int y) {
+        MoveAt(offset, x, y);
+        Headless::ButtonAt(At(offset + 1), 1, true);
+        Headless::ButtonAt(At(offset + 2), 1, false);
+    }
+    void KeyAt(std::uint64_t offset, std::uint16_t key) {
+        Headless::KeyAt(At(offset), key, true);
+        Headless::KeyAt(At(offset + 1), key, false);
+    }
+    Platform::Point ClientOrigin() const {
+        Platform::Rect outer;
+        Platform::OuterRect(MainWindow(), outer);
+        const auto* w = Headless::Window(MainWindow());
+        const Platform::Rect inset = Platform::FrameInsets(w->spec.Style, w->spec.ExStyle);
+        return {outer.Left + inset.Left, outer.Top + inset.Top};
+    }
+    // Runs the dialog; the test closes it with its close box at `closeAt` unless it ended.
+    int RunDialog(std::uint64_t closeAt = 3000) {
+        Headless::CallAt(At(closeAt), [this] {
+            if (Platform::WindowExists(MainWindow())) Headless::MessageAt(Headless::Now(), MainWindow(), WM_CLOSE, 0, 0);
+        });
+        const int code = Run("/c");
+        EXPECT_FALSE(Headless::TimedOut());
+        EXPECT_FALSE(Headless::Stalled());
+        return code;
+    }
+    // Looks at the dialog at a moment of the run.
+    void Inspect(std::uint64_t offset, std::function<void()> look) { Headless::CallAt(At(offset), std::move(look)); }
+
+};
+
+// Places of the controls after FormCreate (client coordinates).
+constexpr int SaveX = 40 + 30, CancelX = 145 + 30, ButtonY = 184 + 12;
+constexpr int RandomItemY = 64 + 19, CycleItemY = 64 + 41, ItemX = 16 + 40;
+
+struct ReadCase {
+    const char* stored;  // nullptr: nothing stored
+    int itemIndex;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << (c.stored ? c.stored : "(none)"); }
+
+class ReadTest : public SettingsDialogTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadTest, OpensWithTheStoredChoice) {
+    if (GetParam().stored != nullptr) Store(GetParam().stored);
+    int index = -99;
+    Inspect(100, [&] { index = SetteiForm->RadioGroup1->ItemIndex(); });
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(index, GetParam().itemIndex);
+    EXPECT_TRUE(Boxes().empty());
+    // Opening created the key but no section; the close box wrote nothing.
+    EXPECT_TRUE(Headless::StoreKeyExists("Software\\Brightloom"));
+    if (GetParam().stored == nullptr) {
+        EXPECT_FALSE(Headless::StoreKeyExists(Key));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, ReadTest,
+                         ::testing::Values(ReadCase{nullptr, 0}, ReadCase{"0", 0}, ReadCase{"1", 1}, ReadCase{"2", 1},
+                                           ReadCase{"5", 1}, ReadCase{"-1", -1}, ReadCase{"-2", -1},
+                                           ReadCase{"-3", -1}, ReadCase{"abc", 0}));
+
+TEST_F(SettingsDialogTest, OpensAsDesignedAndCentred) {
+    std::vector<int> places;
+    std::string caption;
+    int width = 0, height = 0;
+    Inspect(100, [&] {
+        auto* f = SetteiForm;
+        places = {f->SpeedButton1->Left, f->SpeedButton1->Top, f->SpeedButton2->Left, f->SpeedButton2->Top,
+                  f->Image1->Left, f->Image1->Top, f->Label1->Left, f->Label1->Top, f->RadioGroup1->Left,
+                  f->RadioGroup1->Top};
+        caption = Headless::Window(MainWindow())->spec.Caption;
+        Platform::ClientSize(MainWindow(), width, height);
+    });
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(places, (std::vector<int>{40, 184, 145, 184, 81, 128, 12, 160, 16, 64}));
+    EXPECT_EQ(caption, "Prism Chorus");
+    EXPECT_EQ(width, 250);
+    EXPECT_EQ(height, 217);
+    Platform::Rect outer;
+    const auto* w = Headless::Window(MainWindow());
+    EXPECT_EQ(w->x, (1024 - w->width) / 2);
+    EXPECT_EQ(w->y, (768 - w->height) / 2);
+    (void)outer;
+    // Its texts were drawn, Japanese included.
+    std::vector<std::string> texts;
+    for (const auto& t : Headless::TextCalls()) texts.push_back(t.text);
+    for (const char* text : {"設定", "キャンセル", " 音符の色 ", "七色からランダムに選択", "循環色を使用", "ver 1.0"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+}
+
+TEST_F(SettingsDialogTest, AReadErrorLeavesTheDesignedStateAndSavingReplacesTheValue) {
+    Headless::PutValue(Key, "Color", REG_DWORD, std::string("\x01\0\0\0", 4));
+    std::vector<int> state;
+    Inspect(100, [&] {
+        state = {SetteiForm->RadioGroup1->ItemIndex(), SetteiForm->SpeedButton1->Left, SetteiForm->SpeedButton2->Left};
+    });
+    // The buttons stayed at their designed places: save is at 56.
+    ClickAt(200, 56 + 30, ButtonY);
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Prism Chorus|'Color' のﾃﾞｰﾀ型が不正です"});
+    EXPECT_EQ(state, (std::vector<int>{1, 56, 136}));
+    EXPECT_EQ(Stored(), std::string("sz:1") + '\0');
+}
+
+struct SaveCase {
+    const char* name;
+    const char* stored;         // nullptr: nothing stored
+    int clickItemY;             // 0: no click on a choice
+    bool save;                  // else cancel
+    const char* expected;       // the stored bytes after the run
+};
+
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveTest : public SettingsDialogTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveTest, SaveWritesTheChoiceAndCancelWritesNothing) {
+    const SaveCase& c = GetParam();
+    if (c.stored != nullptr) Store(c.stored);
+    if (c.clickItemY != 0) ClickAt(200, ItemX, c.clickItemY);
+    ClickAt(400, c.save ? SaveX : CancelX, ButtonY);
+    std::uint64_t closedBy = 0;
+    Inspect(1000, [&] { closedBy = Platform::WindowExists(MainWindow()) ? 0 : 1; });
+    EXPECT_EQ(RunDialog(), 0);
+    // Text values are stored with their terminating NUL.
+    const std::string expected = c.expected;
+    EXPECT_EQ(Stored(), expected == "(none)" ? expected : expected + '\0');
+    EXPECT_LT(Headless::Now(), At(1000));  // the button ended the program
+    EXPECT_TRUE(Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SaveTest,
+    ::testing::Values(SaveCase{"SaveCycleOverNothing", nullptr, CycleItemY, true, "sz:1"},
+                      SaveCase{"SaveRandomOverCycle", "1", RandomItemY, true, "sz:0"},
+                      SaveCase{"SaveUnchangedStillWrites", nullptr, 0, true, "sz:0"},
+                      SaveCase{"SaveTwoStoresOne", "2", 0, true, "sz:1"},
+                      SaveCase{"SaveNoChoiceStoresMinusOne", "-2", 0, true, "sz:-1"},
+                      SaveCase{"CancelAfterChange", "0", CycleItemY, false, "sz:0"},
+                      SaveCase{"CancelWithNothingStored", nullptr, CycleItemY, false, "(none)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsDialogTest, CloseBoxAfterAChangeWritesNothing) {
+    Store("0");
+    ClickAt(200, ItemX, CycleItemY);
+    int index = -1;
+    Inspect(300, [&] { index = SetteiForm->RadioGroup1->ItemIndex(); });
+    Headless::CallAt(At(400), [this] { Headless::Send(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(index, 1);  // the click chose at once
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');
+}
+
+TEST_F(SettingsDialogTest, AFailedSaveShowsTheErrorAndStaysOpen) {
+    Store("0");
+    ClickAt(200, ItemX, CycleItemY);
+    Headless::CallAt(At(350), [] { Headless::FailNext(Headless::StoreStep::Set); });
+    ClickAt(400, SaveX, ButtonY);
+    bool open = false;
+    Inspect(1000, [&] { open = Platform::WindowExists(MainWindow()) && Headless::Window(MainWindow())->visible; });
+    // A second save goes through.
+    ClickAt(1100, SaveX, ButtonY);
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Prism Chorus|'Color' の設定に失敗しました"});
+    EXPECT_EQ(Stored(), std::string("sz:1") + '\0');
+    EXPECT_LT(Headless::Now(), At(2000));
+}
+
+TEST_F(SettingsDialogTest, LinkHighlightFollowsThePointerOverLinkBadgeAndForm) {
+    std::vector<TColor> colours;
+    auto look = [&](std::uint64_t offset) { Inspect(offset, [&] { colours.push_back(SetteiForm->Label1->Font.Color); }); };
+    look(100);
+    MoveAt(200, 100, 165);  // over the link
+    look(250);
+    MoveAt(300, 120, 140);  // over the badge just above it
+    look(350);
+    MoveAt(400, 5, 130);    // over the bare form
+    look(450);
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(colours, (std::vector<TColor>{clWhite, 0x7F7777FF, 0x7F7777FF, clWhite}));
+}
+
+TEST_F(SettingsDialogTest, LinkOpensTheHomePageThroughTheShell) {
+    std::string hint;
+    Inspect(100, [&] { hint = SetteiForm->Label1->Hint; });
+    ClickAt(200, 100, 165);
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(hint, "クリックするとブラウザを起動します");
+    ASSERT_EQ(Headless::ShellCalls().size(), 1u);
+    EXPECT_EQ(Headless::ShellCalls()[0].verb, "open");
+    EXPECT_EQ(Headless::ShellCalls()[0].file, std::string("URL:") + PRISM_HOME_PAGE + "/");
+    EXPECT_EQ(Headless::ShellCalls()[0].owner, MainWindow());
+}
+
+TEST_F(SettingsDialogTest, KeyboardChoosesAndEnterOrEscapeDoNothing) {
+    Store("0");
+    std::vector<int> seen;
+    auto look = [&](std::uint64_t offset) { Inspect(offset, [&] { seen.push_back(SetteiForm->RadioGroup1->ItemIndex()); }); };
+    KeyAt(100, VK_DOWN);
+    look(150);
+    KeyAt(200, VK_UP);
+    look(250);
+    KeyAt(300, VK_RETURN);
+    KeyAt(310, VK_ESCAPE);
+    KeyAt(320, VK_TAB);
+    look(350);
+    bool open = false;
+    Inspect(400, [&] { open = Platform::WindowExists(MainWindow()); });
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 0}));
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');
+}
+
+}  // namespace

@@ -55,6 +55,9 @@ bool IsKeyDown(int virtualKey) {
     case VK_MENU: syms = alt; break;
     default: return false;
     }
+    bool known = false;
+    bool down = ModifierDown(virtualKey, known);
+    if (known) return down;
     char keys[32] = {};
     XQueryKeymap(Dpy(), keys);
     for (; *syms != NoSymbol; ++syms) {

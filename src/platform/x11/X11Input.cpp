@@ -17,7 +17,26 @@ constexpr std::uint16_t kVkF1 = 0x70;
 constexpr std::uint16_t kVkF10 = 0x79;
 
 Window focused = 0;
-std::bitset<256> keysDown;
+std::bitset<256> keysDown;          // by key code, from our own key events
+std::uint16_t keyVk[256] = {};      // the virtual key each code was pressed as
+unsigned modifiers = 0;             // Shift, Control and Alt after the latest input event
+bool modifiersSeen = false;
+
+unsigned ModifierMask(std::uint16_t vk) {
+    switch (vk) {
+    case VK_SHIFT: return ShiftMask;
+    case VK_CONTROL: return ControlMask;
+    case VK_MENU: return Mod1Mask;
+    default: return 0;
+    }
+}
+
+// The modifiers as the input event being handled leaves them, like Windows' GetKeyState
+// while a message is processed (not the state of the keyboard at this very moment).
+void NoteModifiers(unsigned state) {
+    modifiers = state & (ShiftMask | ControlMask | Mod1Mask);
+    modifiersSeen = true;
+}
 
 std::uintptr_t MouseFlags(unsigned state) {
     std::uintptr_t flags = 0;
@@ -67,6 +86,15 @@ void HandleKey(XKeyEvent& event, bool press) {
     unsigned code = event.keycode & 0xFF;
     bool repeat = press && keysDown[code];
     keysDown[code] = press;
+    keyVk[code] = vk;
+    NoteModifiers(event.state);
+    if (unsigned mask = ModifierMask(vk)) {
+        bool stillHeld = false;  // the other Shift (Ctrl, Alt) key may still be down
+        for (unsigned other = 0; other < 256; ++other)
+            if (keysDown[other] && keyVk[other] == vk) stillHeld = true;
+        if (press || stillHeld) modifiers |= mask;
+        else modifiers &= ~mask;
+    }
     // The event's state is the one before this key: Alt itself counts as held, as on Windows.
     bool alt = (event.state & Mod1Mask) || (press && vk == VK_MENU);
     bool ctrl = (event.state & ControlMask) || (press && vk == VK_CONTROL);
@@ -82,6 +110,7 @@ void HandleButton(XButtonEvent& event, bool press) {
     if (event.button < 1 || event.button > 3) return;  // wheel and extra buttons: nothing to say
     // The state is the one before the event; Windows reports the one after it.
     unsigned state = press ? (event.state | masks[event.button]) : (event.state & ~masks[event.button]);
+    NoteModifiers(event.state);
     Deliver(event.window, press ? down[event.button] : up[event.button], MouseFlags(state),
             MakePointParam(event.x, event.y));
 }
@@ -98,6 +127,11 @@ void HandleDestroy(Window window) {
 }
 
 }  // namespace
+
+bool ModifierDown(int virtualKey, bool& known) {
+    known = modifiersSeen;
+    return (modifiers & ModifierMask(static_cast<std::uint16_t>(virtualKey))) != 0;
+}
 
 std::uint16_t VirtualKeyOf(XKeyEvent& event) {
     KeySym sym = XLookupKeysym(&event, 0);
@@ -129,6 +163,7 @@ void HandleEvent(XEvent& event) {
             XPeekEvent(display, &next);
             if (next.type == MotionNotify && next.xmotion.window == window) return;
         }
+        NoteModifiers(event.xmotion.state);
         Deliver(window, WM_MOUSEMOVE, MouseFlags(event.xmotion.state),
                 MakePointParam(event.xmotion.x, event.xmotion.y));
         break;

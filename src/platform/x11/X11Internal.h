@@ -81,6 +81,8 @@ void KeepAbove(Window window, WindowInfo& info);
 // ---- input (X11Input.cpp) --------------------------------------------------------------
 void HandleEvent(XEvent& event);  // translates and delivers; never throws
 std::uint16_t VirtualKeyOf(XKeyEvent& event);
+// Shift, Ctrl or Alt as the latest input event left them; known is false before any event.
+bool ModifierDown(int virtualKey, bool& known);
 
 // ---- the queue (X11Queue.cpp) ----------------------------------------------------------
 // Signal handlers (installed by main) write to this pipe; the queue polls its read end.
@@ -89,7 +91,6 @@ int WakeFd();
 // Reads the pipe empty, reaps finished children, and tells whether a termination request
 // came in that the queue has not yet turned into close messages.
 bool DrainWakeups();
-bool TerminationPending();
 
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0

@@ -51,7 +51,7 @@ void OnChild(int) {
     Wake();
 }
 
-void CheckSignals() {
+void TakeSignals() {
     if (childSignal) {
         childSignal = 0;
         ReapChildren();
@@ -60,6 +60,10 @@ void CheckSignals() {
         terminationSignal = 0;
         terminationPending = true;
     }
+}
+
+void CheckSignals() {
+    TakeSignals();
     if (!terminationPending || ModalBoxOpen()) return;
     // A termination request closes our windows as their close box would, so the program
     // ends through its normal path and exits with 0. With no window to close, it quits.
@@ -102,18 +106,9 @@ bool DrainWakeups() {
     if (wakePipe[0] >= 0)
         while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
         }
-    if (childSignal) {
-        childSignal = 0;
-        ReapChildren();
-    }
-    if (terminationSignal) {
-        terminationSignal = 0;
-        terminationPending = true;
-    }
+    TakeSignals();
     return terminationPending;
 }
-
-bool TerminationPending() { return terminationPending || terminationSignal; }
 
 }  // namespace X11Backend
 

@@ -131,6 +131,17 @@ case_saver_covers_screen() {
   expect_exit_0 "$prism" 3000 "saver after SIGTERM"
 }
 
+case_saver_hides_pointer() {
+  : "${PROBE:?PROBE must name the cursor probe}"
+  [ "$("$PROBE")" = visible ] || fail "the pointer is hidden before the saver starts"
+  start_saver
+  [ "$("$PROBE")" = hidden ] || fail "the pointer shows over the saver"
+  echo "ok: the pointer is hidden over the saver"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+  [ "$("$PROBE")" = visible ] || fail "the pointer stays hidden after the saver"
+}
+
 # Moves the pointer by dx, dy from its start position and tells whether the saver ended.
 move_case() {
   local dx=$1 dy=$2 closes=$3
@@ -151,17 +162,26 @@ case_move_11_right_closes() { move_case 11 0 yes; }
 case_move_11_up_closes() { move_case 0 -11 yes; }
 case_move_10_both_keeps() { move_case 10 10 no; }
 
-case_key_shift_closes() {
+# Presses and releases a key (xdotool's name) and tells whether the saver ended.
+key_case() {
+  local key=$1 closes=$2
   start_saver
-  xdotool key shift
-  expect_exit_0 "$prism" 3000 "saver after Shift"
+  xdotool key "$key"
+  if [ "$closes" = yes ]; then
+    expect_exit_0 "$prism" 3000 "saver after $key"
+  else
+    sleep 1
+    running "$prism" || fail "$key ended the saver"
+    echo "ok: $key keeps the saver running"
+    kill -TERM "$prism"
+    expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+  fi
 }
 
-case_key_a_closes() {
-  start_saver
-  xdotool key a
-  expect_exit_0 "$prism" 3000 "saver after A"
-}
+case_key_shift_closes() { key_case shift yes; }
+case_key_a_closes() { key_case a yes; }
+case_key_alt_closes() { key_case alt yes; }
+case_key_tab_keeps() { key_case Tab no; }
 
 case_clicks() {
   start_saver

@@ -165,9 +165,14 @@ void TSaverForm::FormDestroy(TObject*) {
     if (PreviewParent == 0) ShowCursor(TRUE);
 }
 
+void TSaverForm::ClearBand() {
+    // The band is black wherever no cell was drawn in the last frame.
+    for (const TRect& Cell : DrawnCells) BandBitmap->Canvas()->FillRect(Cell);
+}
+
 void TSaverForm::AppIdle(TObject*, bool& Done) {
     const std::uint32_t Start = GetTickCount();
-    BandBitmap->Canvas()->FillRect(Rect(0, 0, BandBitmap->GetWidth(), BandBitmap->GetHeight()));
+    ClearBand();
     // The quarter-note cell governs speed, spread and retirement of every shape.
     const std::int32_t W = ImageList1->GetWidth(), H = ImageList1->GetHeight();
     for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
@@ -188,7 +193,9 @@ void TSaverForm::AppIdle(TObject*, bool& Done) {
             NoteY[i] += BobStep(NotePhase[i]);
             NotePhase[i] = NotePhase[i] >= 7 ? 0 : NotePhase[i] + 1;
         }
-        ShapeList(NoteShape[i])->Draw(BandBitmap->Canvas(), NoteX[i], NoteY[i], NoteColor[i]);
+        TImageList* List = ShapeList(NoteShape[i]);
+        List->Draw(BandBitmap->Canvas(), NoteX[i], NoteY[i], NoteColor[i]);
+        DrawnCells[i] = Rect(NoteX[i], NoteY[i], NoteX[i] + List->GetWidth(), NoteY[i] + List->GetHeight());
         if (NoteX[i] < -W) NoteFree[i] = true;
         if (CycleColors) NoteColor[i] = NoteColor[i] >= 6 ? 0 : NoteColor[i] + 1;
     }

@@ -52,6 +52,11 @@ protected:
     void CreateParams(TCreateParams& Params) override;
 
 private:
+    // Where each slot's cell was drawn in the last frame. Clearing just those rectangles
+    // leaves the band exactly as a fill of all of it would, since nothing else draws there,
+    // and keeps a frame close to the cost of the one copy to the screen.
+    TRect DrawnCells[10] = {};
+    void ClearBand();
     void BuildSprites();
     void FillImageList(TImageList* List, TImage* Sheet, int Pitch, int RegionWidth);
     TImageList* ShapeList(int Shape) const;

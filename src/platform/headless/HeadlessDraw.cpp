@@ -19,15 +19,14 @@ void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int str
     if (w == nullptr || w->destroyed) return;
     int cw = 0, ch = 0;
     ClientSize(window, cw, ch);
-    for (int sy = source.Top; sy < source.Bottom; ++sy) {
-        const int dy = y + sy - source.Top;
-        if (dy < 0 || dy >= ch) continue;
-        for (int sx = source.Left; sx < source.Right; ++sx) {
-            const int dx = x + sx - source.Left;
-            if (dx < 0 || dx >= cw) continue;
-            w->pixels[static_cast<std::size_t>(dy) * cw + dx] = pixels[static_cast<std::size_t>(sy) * stride + sx];
-        }
-    }
+    // Clip the source rectangle to the client area, then copy whole rows.
+    const int left = std::max(source.Left, source.Left - x);
+    const int right = std::min(source.Right, source.Left + cw - x);
+    const int top = std::max(source.Top, source.Top - y);
+    const int bottom = std::min(source.Bottom, source.Top + ch - y);
+    for (int sy = top; sy < bottom && left < right; ++sy)
+        std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
+                    w->pixels.begin() + static_cast<std::ptrdiff_t>(y + sy - source.Top) * cw + (x + left - source.Left));
     ++w->presents;
     if (S().presentHook) S().presentHook(window);
 }

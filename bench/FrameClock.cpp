@@ -1,0 +1,55 @@
+// Linked only into the frame-timing build of the benchmarks: every band the saver puts on
+// the screen is time-stamped on its way to the X server (through the linker's --wrap), and
+// the times are written to $PRISM_FRAME_LOG when the process ends. The shipped program has
+// no such option.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double Seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+struct FrameLog {
+    double start = Seconds();
+    std::vector<double> frames;
+    ~FrameLog() {
+        const char* path = std::getenv("PRISM_FRAME_LOG");
+        if (path == nullptr) return;
+        if (FILE* file = std::fopen(path, "w")) {
+            std::fprintf(file, "start %.6f\n", start);
+            for (double t : frames) std::fprintf(file, "%.6f\n", t);
+            std::fclose(file);
+        }
+    }
+};
+
+FrameLog& Log() {
+    static FrameLog log;
+    return log;
+}
+
+// Created with the process, so "start" is as close to the program's start as we can get.
+[[maybe_unused]] const bool started = (Log(), true);
+
+}  // namespace
+
+extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+
+extern "C" int __wrap_XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY,
+                                int destX, int destY, unsigned width, unsigned height) {
+    const int result = __real_XPutImage(display, drawable, gc, image, srcX, srcY, destX, destY, width, height);
+    // A frame is the band: 160 rows in full-screen mode.
+    if (height == 160) {
+        XFlush(display);
+        Log().frames.push_back(Seconds());
+    }
+    return result;
+}

@@ -1,0 +1,55 @@
+// One frame step of the saver at three screen sizes, beside a plain fill of the same band in
+// the same run: the fill is the floor no frame can go below. The saver runs on the headless
+// backend, whose waits move a virtual clock, so only the drawing is timed.
+#include <benchmark/benchmark.h>
+
+#include "Saver.h"
+#include "platform/Messages.h"
+#include "platform/headless/Headless.h"
+
+namespace {
+
+// Runs the saver full screen at the given size and calls body once the first frame is drawn.
+template <class Body>
+void WithRunningSaver(int width, int height, Body body) {
+    Headless::Reset();
+    PreviewParent = 0;
+    SaverForm = nullptr;
+    Headless::SetScreenSize(width, height);
+    Headless::SetCommandLine("PrismChorus.scr /s");
+    Headless::SetRunLimit(UINT64_MAX / 4);
+    Headless::CallAt(Headless::Now() + 100, [&] {
+        body();
+        Headless::MessageAt(Headless::Now(), SaverForm->Handle(), WM_CLOSE, 0, 0);
+    });
+    Platform::ApplicationMain();
+}
+
+void FrameStep(benchmark::State& state) {
+    WithRunningSaver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
+        for (auto _ : state) {
+            bool done = true;
+            SaverForm->AppIdle(nullptr, done);
+            benchmark::DoNotOptimize(done);
+        }
+    });
+    state.SetLabel("band " + std::to_string(state.range(0)) + "x160");
+}
+
+void PlainFill(benchmark::State& state) {
+    WithRunningSaver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
+        TBitmap* band = SaverForm->BandBitmap.get();
+        for (auto _ : state) {
+            band->Canvas()->FillRect(Rect(0, 0, band->GetWidth(), band->GetHeight()));
+            benchmark::DoNotOptimize(band->Pixels());
+        }
+    });
+    state.SetLabel("band " + std::to_string(state.range(0)) + "x160");
+}
+
+BENCHMARK(FrameStep)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainFill)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

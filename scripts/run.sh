@@ -20,8 +20,10 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 saver=""
 cleanup() {
-  [ -n "$saver" ] && kill "$saver" 2>/dev/null || true
+  # The saver ends on SIGTERM like on a close request; the X server goes after it.
+  if [ -n "$saver" ]; then kill "$saver" 2>/dev/null || true; wait "$saver" 2>/dev/null || true; fi
   kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 export DISPLAY=$display

@@ -31,13 +31,14 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$program" "${@:-/s}" &
 saver=$!
-sleep 2
+# By then every note has entered the screen.
+sleep 8
 rm -f out/frame-*.png
 for i in $(seq -w 1 20); do
   import -window root "out/frame-$i.png"
   sleep 0.1
 done
-cp out/frame-01.png out/screenshot.png
+cp out/frame-20.png out/screenshot.png
 convert -delay 15 -loop 0 out/frame-*.png -crop 1024x240+0+264 +repage -layers Optimize out/prism-chorus.gif
 echo "Screenshot: $PWD/out/screenshot.png"
 echo "Animation:  $PWD/out/prism-chorus.gif"

@@ -1,0 +1,33 @@
+// The thread's message queue: take one message, sleep until one arrives, post. Sleeping goes
+// through MsgWaitForMultipleObjectsEx so that the saver never spins between frames.
+#include "platform/Platform.h"
+
+#include <windows.h>
+
+namespace Platform {
+
+bool ProcessOneMessage(bool& quit) {
+    MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (message.message == WM_QUIT) {
+        quit = true;
+        return true;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+    return true;
+}
+
+void WaitForMessage(int timeoutMs) {
+    // MWMO_INPUTAVAILABLE: also wake for input that an earlier peek saw but left queued.
+    const DWORD timeout = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
+    MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    PostMessageW(reinterpret_cast<HWND>(window), msg, wParam, lParam);
+}
+
+void PostQuit(int exitCode) { PostQuitMessage(exitCode); }
+
+}  // namespace Platform

@@ -1,0 +1,211 @@
+// Native windows: one window class for every window of the program, a window procedure that
+// hands each message to the framework's target, and the calls that place, show and size
+// windows. Handles of other processes (the preview host) are used like our own.
+#include "platform/Platform.h"
+
+#include "Win32Text.h"
+
+#include <windows.h>
+#include <imm.h>
+
+namespace {
+
+const wchar_t kWindowClass[] = L"PrismChorusWindow";
+
+// What the backend keeps per window: the framework's target and the background the system
+// paints behind it. The target is set once CreateWindowExW has returned (the framework has no
+// handle before, so it could not ask for the default handling of the creation messages) and
+// cleared when the framework lets go of the window or the window is destroyed.
+struct WindowData {
+    Platform::MessageTarget* Target = nullptr;
+    HBRUSH Background = nullptr;  // null: the class's black brush
+};
+
+// Handed to CreateWindowExW, so that WM_NCCREATE can attach the data to the window.
+struct Creation {
+    WindowData* Data = nullptr;
+    bool Attached = false;
+};
+
+COLORREF ToColorRef(std::uint32_t rgb) {
+    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+WindowData* DataOf(HWND window) {
+    return reinterpret_cast<WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+LRESULT DefaultHandling(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ERASEBKGND) {
+        const WindowData* data = DataOf(window);
+        if (data && data->Background) {
+            RECT client;
+            GetClientRect(window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, data->Background);
+            return 1;
+        }
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        if (auto* creation = static_cast<Creation*>(create->lpCreateParams)) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->Data));
+            creation->Attached = true;
+        }
+    }
+    WindowData* data = DataOf(window);
+    LRESULT result;
+    if (data && data->Target) {
+        Platform::Message message;
+        message.Msg = msg;
+        message.WParam = wParam;
+        message.LParam = lParam;
+        try {
+            data->Target->ReceiveMessage(message);
+            result = message.Result;
+        } catch (...) {
+            // The contract forbids it; should one slip through, it must not unwind through
+            // the system's frames.
+            result = DefaultHandling(window, msg, wParam, lParam);
+        }
+        // Destroyed by someone else (the preview host, destroying our child with its own
+        // window): the target has heard of it, and the rest of the teardown is the system's.
+        if (msg == WM_DESTROY) data->Target = nullptr;
+    } else {
+        result = DefaultHandling(window, msg, wParam, lParam);
+    }
+    // Painting goes through PresentPixels, not BeginPaint: should a target not pass WM_PAINT
+    // to the default handling, the system would otherwise send it again and again.
+    if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    if (msg == WM_NCDESTROY && data) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (data->Background) DeleteObject(data->Background);
+        delete data;
+    }
+    return result;
+}
+
+void RegisterWindowClass() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = kWindowClass;
+    registered = RegisterClassExW(&windowClass) != 0;
+}
+
+HWND ToHwnd(Platform::Handle window) { return reinterpret_cast<HWND>(window); }
+
+}  // namespace
+
+namespace Platform {
+
+Handle CreateAppWindow(const std::string& title) {
+    RegisterWindowClass();
+    // Like the class library's application window: a captioned pop-up of no size in the
+    // middle of the screen, never shown; it owns the program's top-level windows.
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    const HWND window = CreateWindowExW(0, kWindowClass, Win32::Widen(title).c_str(), style,
+                                        GetSystemMetrics(SM_CXSCREEN) / 2,
+                                        GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    return reinterpret_cast<Handle>(window);
+}
+
+Handle CreateNativeWindow(const WindowSpec& spec, MessageTarget* target) {
+    RegisterWindowClass();
+    auto* data = new WindowData;
+    if (spec.Background != 0) data->Background = CreateSolidBrush(ToColorRef(spec.Background));
+    Creation creation;
+    creation.Data = data;
+    const HWND window = CreateWindowExW(spec.ExStyle, kWindowClass, Win32::Widen(spec.Caption).c_str(),
+                                        spec.Style, spec.X, spec.Y, spec.Width, spec.Height,
+                                        ToHwnd(spec.Parent), nullptr, GetModuleHandleW(nullptr),
+                                        &creation);
+    // A parent that names no window (a stale preview handle) makes creation fail before any
+    // message; a failure after WM_NCCREATE has freed the data in WM_NCDESTROY already.
+    if (!window) {
+        if (!creation.Attached) {
+            if (data->Background) DeleteObject(data->Background);
+            delete data;
+        }
+        return 0;
+    }
+    data->Target = target;
+    return reinterpret_cast<Handle>(window);
+}
+
+void DestroyNativeWindow(Handle window) {
+    const HWND hwnd = ToHwnd(window);
+    // Only our own windows carry our data (GWLP_USERDATA of another process's is its own).
+    DWORD process = 0;
+    if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process) || process != GetCurrentProcessId())
+        return;
+    // Detach first: the framework is tearing this window down and wants no WM_DESTROY back.
+    // A window destroyed by someone else (its parent in another process) keeps its target,
+    // so that the framework learns of it.
+    if (WindowData* data = DataOf(hwnd)) data->Target = nullptr;
+    DestroyWindow(hwnd);
+}
+
+bool WindowExists(Handle window) { return IsWindow(ToHwnd(window)) != FALSE; }
+
+void ShowNativeWindow(Handle window, int command) { ShowWindow(ToHwnd(window), command); }
+
+bool OuterRect(Handle window, Rect& rect) {
+    RECT outer;
+    if (!GetWindowRect(ToHwnd(window), &outer)) return false;
+    rect = {outer.left, outer.top, outer.right, outer.bottom};
+    return true;
+}
+
+bool ClientSize(Handle window, int& width, int& height) {
+    RECT client;
+    if (!GetClientRect(ToHwnd(window), &client)) return false;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+    return true;
+}
+
+void MoveNativeWindow(Handle window, int x, int y, int width, int height) {
+    MoveWindow(ToHwnd(window), x, y, width, height, TRUE);
+}
+
+bool PlaceWindow(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    return SetWindowPos(ToHwnd(window), ToHwnd(insertAfter), x, y, cx, cy, flags) != FALSE;
+}
+
+Rect FrameInsets(std::uint32_t style, std::uint32_t exStyle) {
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {-frame.left, -frame.top, frame.right, frame.bottom};
+}
+
+void SetCaption(Handle window, const std::string& caption) {
+    SetWindowTextW(ToHwnd(window), Win32::Widen(caption).c_str());
+}
+
+void InvalidateWindow(Handle window) { InvalidateRect(ToHwnd(window), nullptr, FALSE); }
+
+void SetImeMode(Handle window, int mode) {
+    // Mode 0 is the class library's "disabled": no input context at all for the window.
+    // Every other mode gives the window back the thread's default context.
+    ImmAssociateContextEx(ToHwnd(window), nullptr, mode == 0 ? 0 : IACE_DEFAULT);
+}
+
+void FocusWindow(Handle window) { SetFocus(ToHwnd(window)); }
+
+std::intptr_t DefaultWindowProc(Handle window, Message& message) {
+    return DefaultHandling(ToHwnd(window), message.Msg, message.WParam, message.LParam);
+}
+
+}  // namespace Platform

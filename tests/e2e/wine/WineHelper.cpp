@@ -1,0 +1,349 @@
+// prism-wine-helper.exe: the Windows side of the end-to-end tests under Wine. It asks Windows
+// what only Windows knows (child windows, topmost, cursor display count, message-box texts)
+// and plays the screen-saver host of the preview mode. A console program: its lines go to
+// the test script's standard output.
+//
+//   prism-wine-helper saver-window            left top width height topmost, of the visible
+//                                             saver window; exit 1 when there is none
+//   prism-wine-helper cursor-to X Y           puts the cursor there (Wine learns it too)
+//   prism-wine-helper cursor                  "showing" or "hidden" (the foreground's cursor)
+//   prism-wine-helper message-box CAPTION     the texts of that message box; exit 1 if none
+//   prism-wine-helper dismiss CAPTION         presses OK on that message box
+//   prism-wine-helper preview SCR             the preview cases below, "ok"/"not ok" lines;
+//                                             exit code: the number of failed cases
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kSaverClass[] = L"PrismChorusWindow";  // Win32Window.cpp's window class
+const int kHostWidth = 152;                           // the display applet's preview size
+const int kHostHeight = 112;
+
+// ---- small tools -----------------------------------------------------------------------
+
+// Handles sent and posted messages for `ms` milliseconds, or until `done` says so. A preview
+// child in another process sends its parent messages while it is created, so the host must
+// never stop pumping.
+bool PumpUntil(DWORD ms, const std::function<bool()>& done = nullptr) {
+    const ULONGLONG end = GetTickCount64() + ms;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done && done()) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end) return false;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now < 20 ? end - now : 20),
+                                    QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[256] = L"";
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::vector<HWND> TopLevelWindows() {
+    std::vector<HWND> windows;
+    EnumWindows([](HWND window, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::vector<HWND> ChildrenOf(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+void PrintUtf8(const std::wstring& text) {
+    char buffer[2048];
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, sizeof buffer, nullptr, nullptr);
+    std::fputs(bytes > 0 ? buffer : "", stdout);
+}
+
+HWND FindMessageBox(const wchar_t* caption) {
+    for (HWND window : TopLevelWindows())
+        if (IsWindowVisible(window) && ClassOf(window) == L"#32770" && TextOf(window) == caption)
+            return window;
+    return nullptr;
+}
+
+int CountProcesses(const wchar_t* exeName) {
+    int count = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, exeName) == 0) ++count;
+    CloseHandle(snapshot);
+    return count;
+}
+
+// ---- the preview host ------------------------------------------------------------------
+
+// A saver process started by the host; killed if a failed case leaves it running.
+struct Saver {
+    PROCESS_INFORMATION Info = {};
+    bool Started = false;
+
+    bool Start(const std::wstring& scr, HWND host) {
+        // The handle in decimal as a signed 32-bit value, as the display applet writes it.
+        std::wstring line = L"\"" + scr + L"\" /p " +
+                            std::to_wstring(static_cast<int>(reinterpret_cast<INT_PTR>(host)));
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        Started = CreateProcessW(scr.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &Info) != FALSE;
+        return Started;
+    }
+    // Waits for the end of the process while pumping; false on timeout.
+    bool WaitForExit(DWORD ms, DWORD& exitCode, DWORD& tookMs) {
+        const ULONGLONG start = GetTickCount64();
+        const bool ended = PumpUntil(ms, [this] {
+            return WaitForSingleObject(Info.hProcess, 0) == WAIT_OBJECT_0;
+        });
+        tookMs = static_cast<DWORD>(GetTickCount64() - start);
+        if (!ended) return false;
+        GetExitCodeProcess(Info.hProcess, &exitCode);
+        return true;
+    }
+    bool Running() const { return Started && WaitForSingleObject(Info.hProcess, 0) == WAIT_TIMEOUT; }
+    ~Saver() {
+        if (!Started) return;
+        if (Running()) TerminateProcess(Info.hProcess, 99);
+        CloseHandle(Info.hProcess);
+        CloseHandle(Info.hThread);
+    }
+};
+
+HWND CreateHost(int x, int y) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW hostClass = {};
+        hostClass.lpfnWndProc = DefWindowProcW;
+        hostClass.hInstance = GetModuleHandleW(nullptr);
+        hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        hostClass.lpszClassName = L"PrismPreviewHost";
+        registered = RegisterClassW(&hostClass) != 0;
+    }
+    // Borderless, so that its outer size, which the preview takes, is its client size.
+    return CreateWindowExW(0, L"PrismPreviewHost", L"Preview host", WS_POPUP | WS_VISIBLE, x, y,
+                           kHostWidth, kHostHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+HWND WaitForChild(HWND host, DWORD ms) {
+    HWND child = nullptr;
+    PumpUntil(ms, [&] { return (child = GetWindow(host, GW_CHILD)) != nullptr; });
+    return child;
+}
+
+RECT RectInParent(HWND child, HWND parent) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+class Cases {
+public:
+    int Failures = 0;
+    void Check(bool passed, const char* name, const std::string& detail = std::string()) {
+        std::printf("%s - %s%s%s\n", passed ? "ok" : "not ok", name, detail.empty() ? "" : ": ",
+                    detail.c_str());
+        std::fflush(stdout);
+        if (!passed) ++Failures;
+    }
+};
+
+std::string Describe(const RECT& rect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%ld,%ld %ldx%ld", static_cast<long>(rect.left),
+                  static_cast<long>(rect.top), static_cast<long>(rect.right - rect.left),
+                  static_cast<long>(rect.bottom - rect.top));
+    return text;
+}
+
+std::string Ended(bool ended, DWORD exitCode, DWORD tookMs) {
+    char text[96];
+    if (ended)
+        std::snprintf(text, sizeof text, "exit code %lu after %lu ms", exitCode, tookMs);
+    else
+        std::snprintf(text, sizeof text, "still running after %lu ms", tookMs);
+    return text;
+}
+
+int RunPreviewCases(const std::wstring& scr) {
+    Cases cases;
+    const wchar_t* exeName = wcsrchr(scr.c_str(), L'\\') ? wcsrchr(scr.c_str(), L'\\') + 1 : scr.c_str();
+
+    // 1. The preview becomes the host's child at 0,0 with the host's outer size.
+    HWND host = CreateHost(40, 40);
+    Saver first;
+    first.Start(scr, host);
+    HWND child = WaitForChild(host, 15000);
+    cases.Check(child != nullptr, "the preview creates a child window of the host");
+    if (!child) return cases.Failures + 1;
+    RECT expected = {0, 0, kHostWidth, kHostHeight};
+    RECT rect = {};
+    PumpUntil(5000, [&] { rect = RectInParent(child, host); return EqualRect(&rect, &expected) != FALSE; });
+    cases.Check(EqualRect(&rect, &expected) != FALSE, "the preview lies at 0,0 with the host's size",
+                Describe(rect));
+    DWORD owner = 0;
+    GetWindowThreadProcessId(child, &owner);
+    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+    cases.Check(owner == first.Info.dwProcessId && (style & WS_CHILD) && !(style & WS_POPUP) &&
+                    ClassOf(child) == kSaverClass,
+                "the child is the saver's own WS_CHILD window");
+    // What the preview draws is not checked here: Wine shows no drawing of a child window
+    // that belongs to another process (it has no X window of its own, and the host's window
+    // surface lives in the host process). The headless program tests cover the drawing.
+    PumpUntil(500);
+
+    // 2. A second preview start ends at once with 0 and adds no window.
+    {
+        Saver second;
+        second.Start(scr, host);
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = second.WaitForExit(5000, exitCode, tookMs);
+        cases.Check(ended && exitCode == 0 && ChildrenOf(host).size() == 1,
+                    "a second preview exits at once with 0", Ended(ended, exitCode, tookMs));
+    }
+
+    // 3. Input never ends a preview.
+    PostMessageW(child, WM_MOUSEMOVE, 0, MAKELPARAM(150, 110));
+    PostMessageW(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(child, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    PostMessageW(child, WM_KEYDOWN, VK_ESCAPE, 1);
+    PostMessageW(child, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+    PumpUntil(1000);
+    cases.Check(first.Running(), "mouse and keys leave the preview running");
+
+    // 4. The system's request to start a screen saver gets 0 and starts nothing.
+    DWORD_PTR result = 1;
+    const bool answered = SendMessageTimeoutW(child, WM_SYSCOMMAND, SC_SCREENSAVE, 0, SMTO_NORMAL,
+                                              5000, &result) != 0;
+    PumpUntil(1500);
+    const int savers = CountProcesses(exeName);
+    cases.Check(answered && result == 0 && savers == 1 && first.Running(),
+                "SC_SCREENSAVE is answered 0 and starts no saver",
+                "result " + std::to_string(result) + ", " + std::to_string(savers) + " saver process(es)");
+
+    // 5. A close request ends the preview with 0.
+    PostMessageW(child, WM_CLOSE, 0, 0);
+    {
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = first.WaitForExit(5000, exitCode, tookMs);
+        cases.Check(ended && exitCode == 0, "WM_CLOSE ends the preview with 0", Ended(ended, exitCode, tookMs));
+    }
+    DestroyWindow(host);
+
+    // 6. The host destroying its window ends the preview within a second.
+    host = CreateHost(40, 40);
+    Saver orphan;
+    orphan.Start(scr, host);
+    child = WaitForChild(host, 15000);
+    PumpUntil(1000);
+    cases.Check(child && orphan.Running(), "a preview starts again once the last one has ended");
+    DestroyWindow(host);
+    {
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = orphan.WaitForExit(1000, exitCode, tookMs);
+        cases.Check(ended && exitCode == 0, "destroying the host ends the preview within a second",
+                    Ended(ended, exitCode, tookMs));
+    }
+
+    // 7. ... and frees the preview lock: the next preview runs.
+    host = CreateHost(40, 40);
+    Saver next;
+    next.Start(scr, host);
+    child = WaitForChild(host, 15000);
+    PumpUntil(500);
+    cases.Check(child && next.Running(), "a new preview starts after the host went away");
+    if (child) PostMessageW(child, WM_CLOSE, 0, 0);
+    {
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = next.WaitForExit(5000, exitCode, tookMs);
+        cases.Check(ended && exitCode == 0, "that preview too ends with 0", Ended(ended, exitCode, tookMs));
+    }
+    DestroyWindow(host);
+    return cases.Failures;
+}
+
+// ---- the other commands ----------------------------------------------------------------
+
+int SaverWindow() {
+    for (HWND window : TopLevelWindows()) {
+        if (!IsWindowVisible(window) || ClassOf(window) != kSaverClass) continue;
+        RECT rect;
+        GetWindowRect(window, &rect);
+        const bool topmost = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        std::printf("%ld %ld %ld %ld %s\n", static_cast<long>(rect.left), static_cast<long>(rect.top),
+                    static_cast<long>(rect.right - rect.left), static_cast<long>(rect.bottom - rect.top),
+                    topmost ? "topmost" : "not-topmost");
+        return 0;
+    }
+    return 1;
+}
+
+int Cursor() {
+    CURSORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetCursorInfo(&info)) return 2;
+    std::puts((info.flags & CURSOR_SHOWING) ? "showing" : "hidden");
+    return 0;
+}
+
+int MessageBoxTexts(const wchar_t* caption) {
+    const HWND box = FindMessageBox(caption);
+    if (!box) return 1;
+    for (HWND child : ChildrenOf(box)) {
+        const std::wstring text = TextOf(child);
+        if (text.empty()) continue;
+        PrintUtf8(ClassOf(child) + L": " + text);
+        std::puts("");
+    }
+    return 0;
+}
+
+int Dismiss(const wchar_t* caption) {
+    const HWND box = FindMessageBox(caption);
+    if (!box) return 1;
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"saver-window") return SaverWindow();
+    if (command == L"cursor") return Cursor();
+    if (command == L"cursor-to" && argc > 3) return SetCursorPos(_wtoi(argv[2]), _wtoi(argv[3])) ? 0 : 1;
+    if (command == L"message-box" && argc > 2) return MessageBoxTexts(argv[2]);
+    if (command == L"dismiss" && argc > 2) return Dismiss(argv[2]);
+    if (command == L"preview" && argc > 2) return RunPreviewCases(argv[2]);
+    std::fputs("usage: prism-wine-helper saver-window | cursor | cursor-to X Y | message-box CAPTION |"
+               " dismiss CAPTION | preview SCR\n", stderr);
+    return 2;
+}

@@ -1,0 +1,74 @@
+#!/bin/bash
+# PrismChorus.scr /s under Wine: the full-screen window and the input that ends it.
+#   saver.sh SCR HELPER ARTEFACTS
+source "$(dirname "$0")/wine-session.sh"
+prism_wine_session "$@"
+
+START_X=500 START_Y=400
+
+# Each case is a run of "/s": its name, then steps of an xdotool command and what must follow
+# it, "alive" (still running 1.5 s later) or "ends" (exits with 0).
+CASES=(
+    "a still cursor and 10 px on both axes keep it, 11 px on one axis ends it|mousemove 510 410:alive|mousemove 511 410:ends"
+    "11 px upwards ends it|mousemove 500 389:ends"
+    "a left click ends it|click 1:ends"
+    "a right click does not end it, a key does|click 3:alive|key a:ends"
+    "a plain Tab does not end it, Escape does|key Tab:alive|key Escape:ends"
+    "Shift alone ends it|key Shift_L:ends"
+)
+
+saver_window() { WINDOW=$(helper saver-window) && [[ -n $WINDOW ]]; }
+# The maximum of all channels in rows [first, last] of a screenshot: 0 means black.
+rows_max() { convert "$1" -crop "1024x$(($3 - $2 + 1))+0+$2" +repage -format '%[max]' info:; }
+
+first=1
+for entry in "${CASES[@]}"; do
+    IFS='|' read -r -a steps <<<"$entry"
+    name=${steps[0]}
+    helper cursor-to $START_X $START_Y >/dev/null
+    wine "$SCR" /s >/dev/null 2>&1 &
+    pid=$!
+    if ! wait_for 15 saver_window; then
+        fail "$name: no saver window appeared"
+        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+        continue
+    fi
+    sleep 1
+    if ((first)); then
+        first=0
+        check "the window lies at 0,0, is 1024x768 and topmost ($WINDOW)" [ "$WINDOW" = "0 0 1024 768 topmost" ]
+        check "the cursor is hidden over it" [ "$(helper cursor)" = hidden ]
+        import -window root "$ARTEFACTS/saver.png"
+        above=$(rows_max "$ARTEFACTS/saver.png" 0 303)
+        below=$(rows_max "$ARTEFACTS/saver.png" 464 767)
+        check "the screen is black above row 304 and below row 463 (maxima $above, $below)" \
+            [ "$above" = 0 -a "$below" = 0 ]
+        band=$(rows_max "$ARTEFACTS/saver.png" 304 463)
+        sleep 0.5
+        import -window root "$ARTEFACTS/saver-later.png"
+        check "notes are drawn in the band (maximum $band)" [ "$band" != 0 ]
+        check "and they move" [ -n "$(compare -metric AE "$ARTEFACTS/saver.png" "$ARTEFACTS/saver-later.png" null: 2>&1 | grep -vx 0)" ]
+        check "the window shown under a still cursor keeps running" kill -0 "$pid"
+    fi
+    ok=1
+    for step in "${steps[@]:1}"; do
+        action=${step%:*} expect=${step##*:}
+        xdotool $action
+        if [[ $expect == alive ]]; then
+            sleep 1.5
+            kill -0 "$pid" 2>/dev/null || { ok=0; fail "$name: it ended after '$action'"; break; }
+        else
+            if ! wait_exit "$pid" 5; then
+                ok=0; fail "$name: it still runs 5 s after '$action'"; break
+            fi
+            [[ $EXIT_STATUS -eq 0 ]] || { ok=0; fail "$name: exit code $EXIT_STATUS"; }
+        fi
+    done
+    ((ok)) && pass "$name"
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"; wait "$pid" 2>/dev/null
+    else
+        check "$name: the cursor is visible again afterwards" [ "$(helper cursor)" = showing ]
+    fi
+done
+finish

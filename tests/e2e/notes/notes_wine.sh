@@ -1,0 +1,41 @@
+#!/bin/bash
+# The x64 .scr's notes on screen under Wine: /s at 1024x768, once with the stored colour mode
+# 0 and once with 1 (set with wine reg), checked by notes_check.
+#   notes_wine.sh SCR HELPER ARTEFACTS NOTES_CHECK
+source "$(dirname "$0")/../wine/wine-session.sh"
+checker=$4
+prism_wine_session "$1" "$2" "$3"
+
+key='HKCU\Software\Brightloom\PrismChorus'
+for mode in fixed cycling; do
+    if [[ $mode == cycling ]]; then
+        wine reg add "$key" /v Color /t REG_SZ /d 1 /f >/dev/null 2>&1
+    else
+        wine reg delete "$key" /v Color /f >/dev/null 2>&1
+    fi
+    wine "$SCR" /s >/dev/null 2>&1 &
+    pid=$!
+    # Every note is on the screen 6 s after the first frame; Wine takes a while to start.
+    sleep 9
+    shots=()
+    for i in 1 2 3 4; do
+        import -window root -depth 8 "$PRISM_WORK/$mode-$i.ppm"
+        shots+=("$PRISM_WORK/$mode-$i.ppm")
+    done
+    cp "$PRISM_WORK/$mode-1.ppm" "$ARTEFACTS/notes-$mode.ppm"
+    echo "# stored colour mode: $mode"
+    while read -r line; do
+        case $line in
+            "ok - "*) pass "${line#ok - }" ;;
+            *) fail "${line#not ok - }" ;;
+        esac
+    done < <("$checker" "$mode" "${shots[@]}")
+    xdotool key Escape
+    if wait_exit "$pid" 5; then
+        check "$mode: the saver ended on a key with 0" [ "$EXIT_STATUS" -eq 0 ]
+    else
+        fail "$mode: the saver still runs after a key"
+        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    fi
+done
+finish

@@ -7,8 +7,6 @@
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 namespace X11Backend {
@@ -38,10 +36,6 @@ ErrorTrap* innermostTrap = nullptr;
 int OnXError(Display*, XErrorEvent* error) {
     for (ErrorTrap* trap = innermostTrap; trap; trap = trap->Outer())
         if (trap->Record(error->serial, error->error_code)) break;
-    if (std::getenv("PRISM_X11_DEBUG")) {
-        std::fprintf(stderr, "prism-chorus: X error %d, request %d.%d, resource 0x%lx\n", error->error_code,
-                     error->request_code, error->minor_code, error->resourceid);
-    }
     return 0;
 }
 

@@ -7,8 +7,6 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -123,14 +121,6 @@ XftFont* FontFor(const Platform::Font& font) {
         }
     }
     if (!opened) opened = XftFontOpenName(Dpy(), ScreenNumber(), "sans-serif:pixelsize=12");
-    if (opened && std::getenv("PRISM_X11_DEBUG")) {
-        FcChar8* family = nullptr;
-        double size = 0;
-        FcPatternGetString(opened->pattern, FC_FAMILY, 0, &family);
-        FcPatternGetDouble(opened->pattern, FC_PIXEL_SIZE, 0, &size);
-        std::fprintf(stderr, "prism-chorus: font \"%s\" %d -> %s %.1f px\n", font.Name.c_str(), font.Height,
-                     family ? reinterpret_cast<const char*>(family) : "?", size);
-    }
     fonts->emplace(key, opened);
     return opened;
 }

@@ -106,7 +106,32 @@ void TRadioGroup::SetItemIndex(int index) {
     if (index >= count) index = count - 1;
     itemIndex_ = index;
     if (index >= 0) focusItem_ = index;
+    if (native_ != 0) Platform::SetRadioChoice(native_, index);
     Invalidate();
+}
+
+void TRadioGroup::CreateNative(HWND parent) {
+    if (native_ != 0 || !Platform::NativeRadioButtons()) return;
+    const TColor background = Form() != nullptr ? Form()->Color : clBlack;
+    native_ = Platform::CreateRadioGroup(parent, FirstItemId, {Left, Top, Left + Width, Top + Height}, Caption, Items,
+                                         {Font.Name, Font.Height, Font.Charset}, ColorToPixel(Font.Color),
+                                         ColorToPixel(background));
+    if (native_ != 0) Platform::SetRadioChoice(native_, itemIndex_);
+}
+
+bool TRadioGroup::Command(std::uintptr_t wParam) {
+    const int id = static_cast<int>(wParam & 0xFFFF);
+    const auto code = static_cast<std::uint16_t>((wParam >> 16) & 0xFFFF);
+    if (native_ == 0 || code != BN_CLICKED || id < FirstItemId || id >= FirstItemId + static_cast<int>(Items.size()))
+        return false;
+    // The system has checked the button already; the choice follows at once.
+    itemIndex_ = focusItem_ = id - FirstItemId;
+    return true;
+}
+
+void TRadioGroup::Focus() {
+    if (native_ != 0) Platform::FocusRadioGroup(native_);
+    else Invalidate();
 }
 
 TRect TRadioGroup::ItemRect(int index) const {
@@ -118,6 +143,7 @@ TRect TRadioGroup::ItemRect(int index) const {
 }
 
 void TRadioGroup::Paint(TCanvas* canvas) {
+    if (native_ != 0) return;  // the system draws its own
     const int captionHeight = TextHeightOf(Font);
     // The frame: an etched line with the caption breaking its top edge.
     const int frameTop = Top + captionHeight / 2;

@@ -67,9 +67,16 @@ public:
     void Paint(TCanvas* canvas) override;
     void MouseDown(int button, int x, int y) override;
     bool KeyDown(std::uint16_t key, TShiftState shift) override;
+    // Where the system has its own radio buttons, they stand in for the drawn ones.
+    void CreateNative(HWND parent) override;
+    bool Command(std::uintptr_t wParam) override;
+    void Focus() override;
+    HWND NativeHandle() const { return native_; }
     void SetProperty(const std::string& name, const LayoutValue& value) override;
 
 private:
+    static constexpr int FirstItemId = 100;
     int itemIndex_ = -1;
     int focusItem_ = 0;
+    HWND native_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Controls.h"
+#include "Hint.h"
 #include "ImgList.h"
 
 TApplication* Application = nullptr;
@@ -57,6 +58,9 @@ void TControl::Click() {
 }
 
 bool TControl::KeyDown(std::uint16_t, TShiftState) { return false; }
+void TControl::CreateNative(HWND) {}
+bool TControl::Command(std::uintptr_t) { return false; }
+void TControl::Focus() { Invalidate(); }
 
 void TControl::SetProperty(const std::string& name, const LayoutValue& value) {
     if (name == "Left") Left = value.Integer();
@@ -327,6 +331,8 @@ void TForm::Show() {
         top_ = (Platform::ScreenHeight() - height_) / 2;
         MoveWindowTo();
     }
+    if (!visible_)
+        for (TControl* control : controls_) control->CreateNative(Handle());
     visible_ = true;
     if (focused_ == nullptr) SelectNext();
     Platform::ShowNativeWindow(Handle(), SW_SHOWNORMAL);
@@ -391,6 +397,11 @@ void TForm::Dispatch(TMessage& message) {
         case WM_SYSKEYDOWN:
             KeyMessage(message);
             return;
+        case WM_COMMAND:
+            for (TControl* control : controls_)
+                if (control->Command(message.WParam)) return;
+            DefaultHandler(message);
+            return;
         case WM_CLOSE:
             Close();
             return;
@@ -446,11 +457,13 @@ void TForm::MouseMessage(TMessage& message) {
     TControl* control = pressed_ != nullptr ? pressed_ : ControlAt(x, y);
     switch (message.Msg) {
         case WM_MOUSEMOVE:
+            TrackPointer(ControlAt(x, y));
             // The control under the pointer takes the move; only bare form gets OnMouseMove.
             if (control != nullptr) control->MouseMove(shift, x, y);
             else if (OnMouseMove) OnMouseMove(this, shift, x, y);
             return;
         case WM_LBUTTONDOWN:
+            if (Application != nullptr) Application->CancelHint();
             pressed_ = ControlAt(x, y);
             pressedOnForm_ = pressed_ == nullptr;
             if (pressed_ != nullptr) pressed_->MouseDown(1, x, y);
@@ -473,7 +486,22 @@ void TForm::MouseMessage(TMessage& message) {
     }
 }
 
+void TForm::TrackPointer(TControl* control) {
+    const TCursor wanted = control != nullptr ? control->Cursor : crDefault;
+    if (wanted != shownCursor_ && handle_ != 0) {
+        Platform::SetPointerShape(handle_, wanted == crHandPoint ? 1 : 0);
+        shownCursor_ = wanted;
+    }
+    TControl* hinted = control != nullptr && control->ShowHint && !control->Hint.empty() ? control : nullptr;
+    if (hinted != hintControl_ && Application != nullptr) {
+        hintControl_ = hinted;
+        if (hinted != nullptr) Application->ActivateHint(hinted);
+        else Application->CancelHint();
+    }
+}
+
 void TForm::KeyMessage(TMessage& message) {
+    if (Application != nullptr) Application->CancelHint();
     auto key = static_cast<std::uint16_t>(message.WParam);
     const TShiftState shift = KeyShiftState();
     // A plain Tab belongs to focus navigation, never to the key handlers.
@@ -489,6 +517,7 @@ void TForm::KeyMessage(TMessage& message) {
 void TForm::FocusControl(TControl* control) {
     if (control != nullptr && !control->CanFocus()) return;
     focused_ = control;
+    if (control != nullptr) control->Focus();
     Invalidate();
 }
 
@@ -498,15 +527,17 @@ void TForm::SelectNext() {
         if (c->Visible && c->Enabled && c->CanFocus()) focusable.push_back(c);
     if (focusable.empty()) return;
     auto it = std::find(focusable.begin(), focusable.end(), focused_);
-    focused_ = (it == focusable.end() || ++it == focusable.end()) ? focusable.front() : *it;
-    Invalidate();
+    FocusControl((it == focusable.end() || ++it == focusable.end()) ? focusable.front() : *it);
 }
 
 // ---- the application -----------------------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) { handle_ = Platform::CreateAppWindow(""); }
 
-TApplication::~TApplication() { DestroyForms(); }
+TApplication::~TApplication() {
+    hintWindow_.reset();
+    DestroyForms();
+}
 
 void TApplication::SetTitle(const std::string& title) {
     title_ = title;
@@ -543,7 +574,43 @@ void TApplication::Idle() {
             HandleException();
         }
     }
-    if (done && !Terminated) Platform::WaitForMessage(-1);
+    if (done && !Terminated) {
+        Platform::WaitForMessage(HintTimeout());
+        UpdateHint();
+    }
+}
+
+void TApplication::ActivateHint(TControl* control) {
+    CancelHint();
+    hintControl_ = control;
+    hintSince_ = Platform::TickCount();
+}
+
+void TApplication::CancelHint() {
+    hintControl_ = nullptr;
+    hintShown_ = false;
+    hintWindow_.reset();
+}
+
+int TApplication::HintTimeout() const {
+    if (hintControl_ == nullptr) return -1;
+    const std::uint32_t elapsed = Platform::TickCount() - hintSince_;
+    const std::uint32_t due = hintShown_ ? HintPause + HintHidePause : HintPause;
+    return elapsed >= due ? 0 : static_cast<int>(due - elapsed);
+}
+
+void TApplication::UpdateHint() {
+    if (hintControl_ == nullptr || HintTimeout() != 0) return;
+    if (hintShown_) {
+        CancelHint();
+        return;
+    }
+    hintShown_ = true;
+    Platform::Point cursor;
+    Platform::CursorPos(cursor);
+    TForm* form = hintControl_->Form();
+    hintWindow_ = std::make_unique<THintWindow>(form != nullptr ? form->Handle() : handle_, hintControl_->Hint,
+                                                form != nullptr ? form->Font : TFont(), cursor.X, cursor.Y);
 }
 
 void TApplication::WaitForMessage(int timeoutMs) { Platform::WaitForMessage(timeoutMs); }
@@ -565,6 +632,7 @@ void TApplication::HandleException() {
 }
 
 void TApplication::DestroyForms() {
+    CancelHint();
     // The main form goes last, as it was made first.
     while (!forms_.empty()) {
         TForm* form = forms_.back();

@@ -88,6 +88,11 @@ public:
     virtual void Click();
     // Keys for the focused control; true when the key was used.
     virtual bool KeyDown(std::uint16_t key, TShiftState shift);
+    // Makes the control's native window where it has one; called when its form is shown.
+    virtual void CreateNative(HWND parent);
+    // A WM_COMMAND from a native child; true when it was this control's.
+    virtual bool Command(std::uintptr_t wParam);
+    virtual void Focus();
 
     TNotifyEvent OnClick;
     TMouseMoveEvent OnMouseMove;
@@ -206,6 +211,7 @@ private:
     void KeyMessage(TMessage& message);
     void SelectNext();
     TShiftState KeyShiftState() const;
+    void TrackPointer(TControl* control);
 
     std::string layoutName_;
     std::string caption_;
@@ -218,6 +224,8 @@ private:
     TControl* focused_ = nullptr;
     TControl* pressed_ = nullptr;   // where the left button went down (a control or none)
     bool pressedOnForm_ = false;
+    TCursor shownCursor_ = crDefault;
+    TControl* hintControl_ = nullptr;  // the control whose hint is due or shown
     std::map<std::string, TEventHandler> handlers_;
     std::map<std::string, std::function<void(TComponent*)>> fields_;
 };
@@ -265,6 +273,13 @@ public:
     TForm* MainForm = nullptr;
     TIdleEvent OnIdle;
 
+    // The tooltip of a control: shown after the pointer rests on it for HintPause ms, hidden
+    // after HintHidePause ms, when the pointer leaves it or on a click or key.
+    void ActivateHint(TControl* control);
+    void CancelHint();
+    static constexpr std::uint32_t HintPause = 500;
+    static constexpr std::uint32_t HintHidePause = 2500;
+
     void ShowException(const Exception& exception);
     // Shows whatever escaped a handler; nothing escapes a window procedure.
     void HandleException();
@@ -274,6 +289,12 @@ public:
 private:
     bool ProcessMessage();
     void Idle();
+    int HintTimeout() const;  // ms until the hint's next change, -1 when none is due
+    void UpdateHint();
+    TControl* hintControl_ = nullptr;
+    std::uint32_t hintSince_ = 0;
+    bool hintShown_ = false;
+    std::unique_ptr<class THintWindow> hintWindow_;
     std::string title_;
     HWND handle_ = 0;
     std::vector<TForm*> forms_;

@@ -18,6 +18,7 @@ constexpr std::uint32_t WM_KEYUP = 0x0101;
 constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
+constexpr std::uint32_t WM_COMMAND = 0x0111;
 constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
@@ -35,6 +36,7 @@ constexpr std::uintptr_t SC_SCREENSAVE = 0xF140;
 // ShowWindow commands
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWNOACTIVATE = 4;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWDEFAULT = 10;
 
@@ -50,6 +52,8 @@ constexpr std::uint32_t WS_DLGFRAME = 0x00400000u;
 constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
 constexpr std::uint32_t WS_EX_DLGMODALFRAME = 0x00000001u;
 constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008u;
+constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
+constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000u;
 
 // SetWindowPos
 constexpr std::intptr_t HWND_TOPMOST = -1;
@@ -90,6 +94,9 @@ constexpr std::uint32_t REG_SZ = 1;
 constexpr std::uint32_t REG_EXPAND_SZ = 2;
 constexpr std::uint32_t REG_BINARY = 3;
 constexpr std::uint32_t REG_DWORD = 4;
+
+// button notifications (high word of WM_COMMAND's WParam)
+constexpr std::uint16_t BN_CLICKED = 0;
 
 // errors
 constexpr unsigned ERROR_ALREADY_EXISTS = 183;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <cstddef>
+#include <vector>
 
 namespace Platform {
 
@@ -13,6 +14,8 @@ using Handle = std::intptr_t;  // a native window; 0 is "none"
 
 struct Rect { int Left = 0, Top = 0, Right = 0, Bottom = 0; };
 struct Point { int X = 0, Y = 0; };
+// A face name, a height in pixels (negative: the character height) and a character set.
+struct Font { std::string Name; int Height = -12; int Charset = 0; };
 
 // The message record, as every window procedure sees it.
 struct Message {
@@ -65,6 +68,22 @@ void SetCaption(Handle window, const std::string& caption);
 void InvalidateWindow(Handle window);        // a WM_PAINT follows when the queue is empty
 void SetImeMode(Handle window, int mode);    // applied now; 0 switches the input method off
 void FocusWindow(Handle window);
+// The pointer over a window's client area: 0 the arrow, 1 the pointing hand.
+void SetPointerShape(Handle window, int shape);
+
+// ---- native controls, where the system has its own ----------------------------------------
+// True where the dialog's radio group is the system's group box and radio buttons (so the
+// keyboard, focus and screen readers work as users there expect); elsewhere the framework
+// draws its own and the three calls below are never made.
+bool NativeRadioButtons();
+// A group box with one radio button per item, children of `parent` at `bounds` (client
+// coordinates), in the font and colours given. Choosing item i sends the parent's target
+// WM_COMMAND with WParam = (firstId + i) | (BN_CLICKED << 16).
+Handle CreateRadioGroup(Handle parent, int firstId, const Rect& bounds, const std::string& caption,
+                        const std::vector<std::string>& items, const Font& font,
+                        std::uint32_t textColor, std::uint32_t background);
+void SetRadioChoice(Handle group, int index);  // -1 chooses none
+void FocusRadioGroup(Handle group);            // the checked button, else the first
 
 // ---- drawing ---------------------------------------------------------------------------
 // Pixels are 32 bits, 0x00RRGGBB, rows top-down. Presents the source rectangle at (x, y) of
@@ -72,7 +91,6 @@ void FocusWindow(Handle window);
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
                    int x, int y);
 
-struct Font { std::string Name; int Height = -12; int Charset = 0; };
 // Draws UTF-8 text into a pixel buffer (the framework composes off-screen). Returns the
 // advance width; with pixels == nullptr it only measures.
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,

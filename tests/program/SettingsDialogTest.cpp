@@ -243,4 +243,60 @@ TEST_F(SettingsDialogTest, KeyboardChoosesAndEnterOrEscapeDoNothing) {
     EXPECT_EQ(Stored(), std::string("sz:0") + '\0');
 }
 
+TEST_F(SettingsDialogTest, TheLinkShowsAHandAndItsHintAfterAPause) {
+    std::vector<int> shapes;
+    std::vector<std::size_t> windows;
+    auto look = [&](std::uint64_t offset) {
+        Inspect(offset, [&] {
+            shapes.push_back(Headless::Window(MainWindow())->pointerShape);
+            std::size_t shown = 0;
+            for (Platform::Handle w : Headless::OwnWindows())
+                shown += w != MainWindow() && Headless::Window(w)->visible;
+            windows.push_back(shown);
+        });
+    };
+    MoveAt(200, 100, 165);  // rest on the link
+    look(300);              // too early for the hint
+    look(800);              // shown
+    look(3400);             // hidden again after a while
+    MoveAt(3500, 5, 130);   // the bare form: the arrow again
+    look(3600);
+    EXPECT_EQ(RunDialog(4000), 0);
+    EXPECT_EQ(shapes, (std::vector<int>{1, 1, 1, 0}));
+    EXPECT_EQ(windows, (std::vector<std::size_t>{0, 1, 0, 0}));
+    std::vector<std::string> texts;
+    for (const auto& t : Headless::TextCalls()) texts.push_back(t.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "クリックするとブラウザを起動します"), texts.end());
+    // The pop-up never took the focus from the dialog.
+    for (Platform::Handle w : Headless::OwnWindows()) {
+        if (w != MainWindow()) {
+            EXPECT_NE(Headless::Window(w)->spec.ExStyle & WS_EX_NOACTIVATE, 0u);
+        }
+    }
+}
+
+TEST_F(SettingsDialogTest, ANativeRadioGroupStandsInForTheDrawnOne) {
+    Headless::SetNativeRadioButtons(true);
+    Store("0");
+    Platform::Handle group = 0;
+    Inspect(100, [&] { group = SetteiForm->RadioGroup1->NativeHandle(); });
+    Headless::CallAt(At(200), [&] { Headless::ChooseRadioItem(group, 1); });
+    int chosen = -1;
+    Inspect(300, [&] { chosen = SetteiForm->RadioGroup1->ItemIndex(); });
+    ClickAt(400, SaveX, ButtonY);
+    EXPECT_EQ(RunDialog(), 0);
+    ASSERT_NE(group, 0);
+    const auto* state = Headless::RadioGroup(group);
+    EXPECT_EQ(state->parent, MainWindow());
+    EXPECT_EQ((std::vector<int>{state->bounds.Left, state->bounds.Top, state->bounds.Right, state->bounds.Bottom}),
+              (std::vector<int>{16, 64, 233, 121}));
+    EXPECT_EQ(state->caption, " 音符の色 ");
+    EXPECT_EQ(state->items, (std::vector<std::string>{"七色からランダムに選択", "循環色を使用"}));
+    EXPECT_TRUE(state->focused);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(Stored(), std::string("sz:1") + '\0');
+    // The system draws the group; the form does not draw it again.
+    for (const auto& t : Headless::TextCalls()) EXPECT_NE(t.text, "循環色を使用");
+}
+
 }  // namespace

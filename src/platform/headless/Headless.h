@@ -53,6 +53,7 @@ struct WindowState {
     int imeMode = -1;                          // last mode applied
     std::vector<std::uint32_t> pixels;         // the client area, width * height
     int presents = 0;
+    int pointerShape = 0;
 };
 // A window of someone else's (a preview host) of the given size at (x, y) on the screen.
 Platform::Handle CreateHostWindow(int x, int y, int width, int height);
@@ -62,6 +63,21 @@ std::vector<Platform::Handle> OwnWindows();  // in creation order, destroyed one
 std::uint32_t PixelAt(Platform::Handle window, int x, int y);
 // Called after every present into a window.
 void OnPresent(std::function<void(Platform::Handle)> hook);
+
+// The system's own radio buttons, as Windows has them (off unless a test turns them on).
+void SetNativeRadioButtons(bool offered);
+struct RadioGroupState {
+    Platform::Handle parent = 0;
+    int firstId = 0;
+    Platform::Rect bounds;
+    std::string caption;
+    std::vector<std::string> items;
+    int choice = -1;
+    bool focused = false;
+};
+const RadioGroupState* RadioGroup(Platform::Handle group);
+// The user chooses item `index`: the button checks itself and tells its parent.
+void ChooseRadioItem(Platform::Handle group, int index);
 
 // ---- what the program did -----------------------------------------------------------------
 struct MessageBoxCall { Platform::Handle owner; std::string text, caption; unsigned flags; };

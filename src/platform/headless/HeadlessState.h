@@ -53,6 +53,8 @@ struct State {
     std::set<std::string> locksHere, locksElsewhere;
     std::vector<TextCall> textCalls;
     int waitCalls = 0;
+    bool nativeRadioButtons = false;
+    std::map<Platform::Handle, RadioGroupState> radioGroups;
 };
 
 State& S();

@@ -63,6 +63,8 @@ struct WindowInfo {
     bool Shown = false;         // asked to be visible
     bool Mapped = false;        // mapped by us (not while a side is 0)
     bool Topmost = false;
+    bool NoActivate = false;    // a pop-up that never takes the keyboard (a hint window)
+    bool Activate = true;       // the last show asked for activation
     bool NeedsPaint = false;
     bool DestroyedByUs = false;
     bool DestroySent = false;

@@ -1,6 +1,7 @@
 // Native windows with Windows' creation semantics on X: a WS_CHILD window is a child of its
 // parent (also of another client's window, as in the preview), a borderless pop-up is an
-// override-redirect window that takes the keyboard and the pointer, and a captioned window
+// override-redirect window that takes the keyboard and the pointer (a no-activate one, the
+// hint pop-up, takes nothing), and a captioned window
 // is an ordinary managed window of fixed size. The X window is the client area: no frame.
 #include "X11Internal.h"
 #include "platform/Messages.h"
@@ -93,7 +94,7 @@ void UpdateMapping(Window window, WindowInfo& info) {
     if (wanted) {
         if (info.Type == Kind::Popup || info.Topmost) XMapRaised(display, window);
         else XMapWindow(display, window);
-        if (info.Type == Kind::Popup) TakeInput(window);
+        if (info.Type == Kind::Popup && !info.NoActivate && info.Activate) TakeInput(window);
     } else if (info.Type == Kind::Managed) {
         XWithdrawWindow(display, window, ScreenNumber());
     } else {
@@ -239,6 +240,7 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     info.Width = std::max(0, params.Width);
     info.Height = std::max(0, params.Height);
     info.Topmost = (params.ExStyle & WS_EX_TOPMOST) != 0;
+    info.NoActivate = (params.ExStyle & WS_EX_NOACTIVATE) != 0;
     if (kind != Kind::Child) SetCommonProperties(window, params.Caption);
     if (kind == Kind::Managed) {
         Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");
@@ -299,6 +301,7 @@ void ShowNativeWindow(Handle handle, int command) {
     if (WindowInfo* info = Find(window)) {
         if (info->Type == Kind::App || info->DestroyedByUs) return;
         info->Shown = command != SW_HIDE;
+        info->Activate = command != SW_SHOWNOACTIVATE;
         UpdateMapping(window, *info);
         return;
     }
@@ -432,7 +435,7 @@ void SetImeMode(Handle, int) {
 void FocusWindow(Handle handle) {
     if (!Plausible(handle)) return;
     const WindowInfo* info = Find(static_cast<Window>(handle));
-    if (!info || !info->Mapped) return;
+    if (!info || !info->Mapped || info->NoActivate) return;
     ErrorTrap trap;  // BadMatch while the window is not viewable yet
     XSetInputFocus(Dpy(), static_cast<Window>(handle), RevertToParent, CurrentTime);
     trap.Failed();

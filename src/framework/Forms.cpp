@@ -259,17 +259,17 @@ HWND TForm::Handle() {
     if (handle_ != 0) return handle_;
     TCreateParams params;
     CreateParams(params);
-    Platform::WindowSpec spec;
-    spec.Style = params.Style;
-    spec.ExStyle = params.ExStyle;
-    spec.X = params.X;
-    spec.Y = params.Y;
-    spec.Width = params.Width;
-    spec.Height = params.Height;
-    spec.Parent = params.WndParent;
-    spec.Caption = params.Caption;
-    spec.Background = ColorToPixel(Color);
-    handle_ = Platform::CreateNativeWindow(spec, this);
+    Platform::WindowSpec request;
+    request.Style = params.Style;
+    request.ExStyle = params.ExStyle;
+    request.X = params.X;
+    request.Y = params.Y;
+    request.Width = params.Width;
+    request.Height = params.Height;
+    request.Parent = params.WndParent;
+    request.Caption = params.Caption;
+    request.Background = ColorToPixel(Color);
+    handle_ = Platform::CreateNativeWindow(request, this);
     if (handle_ == 0) throw Exception("Error creating window");
     return handle_;
 }

@@ -24,16 +24,16 @@ THintWindow::THintWindow(Platform::Handle owner, const std::string& text, const 
     const int x = std::clamp(cursorX, 0, std::max(Platform::ScreenWidth() - width_, 0));
     int y = cursorY + BelowPointer;
     if (y + height_ > Platform::ScreenHeight()) y = cursorY - height_ - 2;
-    Platform::WindowSpec spec;
-    spec.Style = WS_POPUP;
-    spec.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
-    spec.X = x;
-    spec.Y = std::max(y, 0);
-    spec.Width = width_;
-    spec.Height = height_;
-    spec.Parent = owner;
-    spec.Background = ColorToPixel(clInfoBk);
-    handle_ = Platform::CreateNativeWindow(spec, this);
+    Platform::WindowSpec request;
+    request.Style = WS_POPUP;
+    request.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+    request.X = x;
+    request.Y = std::max(y, 0);
+    request.Width = width_;
+    request.Height = height_;
+    request.Parent = owner;
+    request.Background = ColorToPixel(clInfoBk);
+    handle_ = Platform::CreateNativeWindow(request, this);
     if (handle_ != 0) Platform::ShowNativeWindow(handle_, SW_SHOWNOACTIVATE);
 }
 

@@ -55,7 +55,7 @@ bool GetResource(const char* name, const std::uint8_t*& data, std::size_t& size)
 
 // ---- windows ---------------------------------------------------------------------------
 Handle CreateAppWindow(const std::string& title);  // the application's own hidden window
-Handle CreateNativeWindow(const WindowSpec& spec, MessageTarget* target);
+Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target);
 void DestroyNativeWindow(Handle window);          // sends nothing back to the target afterwards
 bool WindowExists(Handle window);
 void ShowNativeWindow(Handle window, int command);   // SW_HIDE, SW_SHOW, SW_SHOWNORMAL

@@ -43,8 +43,8 @@ TEST_F(PreviewTest, SaverBecomesTheHostsChildAndTakesItsSizeAfterCreation) {
     EXPECT_EQ(locks, std::vector<std::string>{"PrsmChorus"});
     const auto* window = Headless::Window(MainWindow());
     EXPECT_EQ(window->parent, host_);
-    EXPECT_EQ(window->spec.Style & (WS_POPUP | WS_CHILD), WS_CHILD);
-    EXPECT_EQ(window->spec.Parent, host_);
+    EXPECT_EQ(window->request.Style & (WS_POPUP | WS_CHILD), WS_CHILD);
+    EXPECT_EQ(window->request.Parent, host_);
     EXPECT_EQ((std::vector<int>{window->x, window->y}), (std::vector<int>{0, 0}));
     // Closing sets the size to 0; before that it had the host's.
     EXPECT_TRUE(Headless::CursorCalls().empty());

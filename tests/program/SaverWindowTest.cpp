@@ -45,7 +45,7 @@ TEST_F(SaverWindowTest, FullScreenCoversThePrimaryScreenOnTopWithTheCursorHidden
     // Hidden once at creation, shown once at destruction.
     EXPECT_EQ(Headless::CursorCalls(), (std::vector<bool>{false, true}));
     const auto* window = Headless::Window(MainWindow());
-    EXPECT_EQ(window->spec.Style & (WS_POPUP | WS_CHILD), WS_POPUP);
+    EXPECT_EQ(window->request.Style & (WS_POPUP | WS_CHILD), WS_POPUP);
     EXPECT_TRUE(window->destroyed);
 }
 

@@ -39,7 +39,7 @@ protected:
         Platform::Rect outer;
         Platform::OuterRect(MainWindow(), outer);
         const auto* w = Headless::Window(MainWindow());
-        const Platform::Rect inset = Platform::FrameInsets(w->spec.Style, w->spec.ExStyle);
+        const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
         return {outer.Left + inset.Left, outer.Top + inset.Top};
     }
     // Runs the dialog; the test closes it with its close box at `closeAt` unless it ended.
@@ -98,7 +98,7 @@ TEST_F(SettingsDialogTest, OpensAsDesignedAndCentred) {
         places = {f->SpeedButton1->Left, f->SpeedButton1->Top, f->SpeedButton2->Left, f->SpeedButton2->Top,
                   f->Image1->Left, f->Image1->Top, f->Label1->Left, f->Label1->Top, f->RadioGroup1->Left,
                   f->RadioGroup1->Top};
-        caption = Headless::Window(MainWindow())->spec.Caption;
+        caption = Headless::Window(MainWindow())->request.Caption;
         Platform::ClientSize(MainWindow(), width, height);
     });
     EXPECT_EQ(RunDialog(), 0);
@@ -270,7 +270,7 @@ TEST_F(SettingsDialogTest, TheLinkShowsAHandAndItsHintAfterAPause) {
     // The pop-up never took the focus from the dialog.
     for (Platform::Handle w : Headless::OwnWindows()) {
         if (w != MainWindow()) {
-            EXPECT_NE(Headless::Window(w)->spec.ExStyle & WS_EX_NOACTIVATE, 0u);
+            EXPECT_NE(Headless::Window(w)->request.ExStyle & WS_EX_NOACTIVATE, 0u);
         }
     }
 }

@@ -43,7 +43,7 @@ void SetKeyDown(std::uint16_t virtualKey, bool down);
 // ---- windows ------------------------------------------------------------------------------
 struct WindowState {
     Platform::Handle handle = 0;
-    Platform::WindowSpec spec;
+    Platform::WindowSpec request;
     Platform::Handle parent = 0;
     bool foreign = false;          // made by a test, as a host's window
     bool visible = false;

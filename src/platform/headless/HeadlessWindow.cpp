@@ -14,7 +14,7 @@ WindowState* Find(Platform::Handle handle) {
 void ClientOrigin(Platform::Handle handle, int& x, int& y) {
     x = y = 0;
     for (WindowState* w = Find(handle); w != nullptr; w = Find(w->parent)) {
-        const Platform::Rect inset = Platform::FrameInsets(w->spec.Style, w->spec.ExStyle);
+        const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
         x += w->x + inset.Left;
         y += w->y + inset.Top;
         if (w->parent == 0) break;
@@ -24,10 +24,10 @@ void ClientOrigin(Platform::Handle handle, int& x, int& y) {
 namespace {
 
 void ResizePixels(WindowState& w) {
-    const Platform::Rect inset = Platform::FrameInsets(w.spec.Style, w.spec.ExStyle);
+    const Platform::Rect inset = Platform::FrameInsets(w.request.Style, w.request.ExStyle);
     const int cw = std::max(w.width - inset.Left - inset.Right, 0);
     const int ch = std::max(w.height - inset.Top - inset.Bottom, 0);
-    w.pixels.assign(static_cast<std::size_t>(cw) * ch, w.spec.Background);
+    w.pixels.assign(static_cast<std::size_t>(cw) * ch, w.request.Background);
 }
 
 bool UnderCursor(Platform::Handle handle) {
@@ -70,7 +70,7 @@ std::vector<Platform::Handle> OwnWindows() { return S().created; }
 
 std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
     const WindowState* w = Find(window);
-    const Platform::Rect inset = Platform::FrameInsets(w->spec.Style, w->spec.ExStyle);
+    const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
     const int cw = w->width - inset.Left - inset.Right;
     return w->pixels.at(static_cast<std::size_t>(y) * cw + x);
 }
@@ -93,27 +93,27 @@ Platform::Handle Platform::CreateAppWindow(const std::string& title) {
     Headless::WindowState w;
     w.handle = S().nextHandle;
     S().nextHandle += 0x10;
-    w.spec.Caption = title;
+    w.request.Caption = title;
     w.visible = true;  // the application's window exists before anything is shown
     S().windows[w.handle] = w;
     return w.handle;
 }
 
-Platform::Handle Platform::CreateNativeWindow(const WindowSpec& spec, MessageTarget* target) {
-    if ((spec.Style & WS_CHILD) != 0) {
-        const Headless::WindowState* parent = Find(spec.Parent);
+Platform::Handle Platform::CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
+    if ((request.Style & WS_CHILD) != 0) {
+        const Headless::WindowState* parent = Find(request.Parent);
         if (parent == nullptr || parent->destroyed) return 0;
     }
     Headless::WindowState w;
     w.handle = S().nextHandle;
     S().nextHandle += 0x10;
-    w.spec = spec;
-    w.parent = (spec.Style & WS_CHILD) != 0 ? spec.Parent : 0;
-    w.x = spec.X;
-    w.y = spec.Y;
-    w.width = spec.Width;
-    w.height = spec.Height;
-    w.topmost = (spec.ExStyle & WS_EX_TOPMOST) != 0;
+    w.request = request;
+    w.parent = (request.Style & WS_CHILD) != 0 ? request.Parent : 0;
+    w.x = request.X;
+    w.y = request.Y;
+    w.width = request.Width;
+    w.height = request.Height;
+    w.topmost = (request.ExStyle & WS_EX_TOPMOST) != 0;
     Headless::ResizePixels(w);
     S().windows[w.handle] = w;
     S().targets[w.handle] = target;
@@ -167,7 +167,7 @@ bool Platform::OuterRect(Handle window, Rect& rect) {
 bool Platform::ClientSize(Handle window, int& width, int& height) {
     const Headless::WindowState* w = Find(window);
     if (w == nullptr || w->destroyed) return false;
-    const Rect inset = FrameInsets(w->spec.Style, w->spec.ExStyle);
+    const Rect inset = FrameInsets(w->request.Style, w->request.ExStyle);
     width = w->width - inset.Left - inset.Right;
     height = w->height - inset.Top - inset.Bottom;
     return true;
@@ -202,7 +202,7 @@ Platform::Rect Platform::FrameInsets(std::uint32_t style, std::uint32_t) {
 }
 
 void Platform::SetCaption(Handle window, const std::string& caption) {
-    if (Headless::WindowState* w = Find(window)) w->spec.Caption = caption;
+    if (Headless::WindowState* w = Find(window)) w->request.Caption = caption;
 }
 
 void Platform::InvalidateWindow(Handle window) {

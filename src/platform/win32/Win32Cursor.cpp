@@ -1,7 +1,41 @@
-// The mouse cursor and the modifier keys, as the system sees them now.
+// The mouse cursor and the modifier keys, as the system sees them now, and the pointer shape
+// each of our windows asks for over its client area. A shape applies to the window's own
+// client area only; child controls keep their own cursors.
 #include "platform/Platform.h"
 
+#include "Win32Internal.h"
+
 #include <windows.h>
+
+#include <map>
+
+namespace {
+
+// Windows that asked for a shape; the others keep their class cursor (the arrow).
+std::map<HWND, int>& Shapes() {
+    static std::map<HWND, int> shapes;
+    return shapes;
+}
+
+HCURSOR CursorFor(int shape) {
+    const LPCWSTR name = shape == 1 ? IDC_HAND : IDC_ARROW;
+    return LoadCursorW(nullptr, name);
+}
+
+}  // namespace
+
+namespace Win32 {
+
+bool ApplyPointerShape(HWND window) {
+    const auto found = Shapes().find(window);
+    if (found == Shapes().end()) return false;
+    SetCursor(CursorFor(found->second));
+    return true;
+}
+
+void ForgetPointerShape(HWND window) { Shapes().erase(window); }
+
+}  // namespace Win32
 
 namespace Platform {
 
@@ -15,5 +49,19 @@ bool CursorPos(Point& point) {
 bool IsKeyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
 int ShowPointer(bool show) { return ShowCursor(show ? TRUE : FALSE); }
+
+void SetPointerShape(Handle window, int shape) {
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    if (!IsWindow(hwnd)) return;
+    Shapes()[hwnd] = shape;
+    // WM_SETCURSOR comes only with the next move; the pointer at rest over the client area
+    // takes the new shape now.
+    POINT position;
+    if (!GetCursorPos(&position) || WindowFromPoint(position) != hwnd) return;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    ScreenToClient(hwnd, &position);
+    if (PtInRect(&client, position)) SetCursor(CursorFor(shape));
+}
 
 }  // namespace Platform

@@ -1,6 +1,9 @@
 // The thread's message queue: take one message, sleep until one arrives, post. Sleeping goes
-// through MsgWaitForMultipleObjectsEx so that the saver never spins between frames.
+// through MsgWaitForMultipleObjectsEx so that the saver never spins between frames. Windows
+// without native controls (the saver) get every key as it comes.
 #include "platform/Platform.h"
+
+#include "Win32Internal.h"
 
 #include <windows.h>
 
@@ -13,6 +16,8 @@ bool ProcessOneMessage(bool& quit) {
         quit = true;
         return true;
     }
+    // The dialog manager moves the focus and the choice among the radio buttons.
+    if (Win32::RouteDialogKey(message)) return true;
     TranslateMessage(&message);
     DispatchMessageW(&message);
     return true;

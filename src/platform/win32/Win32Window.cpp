@@ -3,6 +3,7 @@
 // windows. Handles of other processes (the preview host) are used like our own.
 #include "platform/Platform.h"
 
+#include "Win32Internal.h"
 #include "Win32Text.h"
 
 #include <windows.h>
@@ -35,15 +36,49 @@ WindowData* DataOf(HWND window) {
     return reinterpret_cast<WindowData*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+bool NoActivate(HWND window) {
+    return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+}
+
+// The system's handling of our windows: DefWindowProc, plus what this backend promised the
+// framework (the window's background, its pointer shape, the colours and focus of its native
+// controls, pop-ups that never take the activation).
 LRESULT DefaultHandling(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_ERASEBKGND) {
-        const WindowData* data = DataOf(window);
-        if (data && data->Background) {
-            RECT client;
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, data->Background);
-            return 1;
+    switch (msg) {
+        case WM_ERASEBKGND: {
+            const WindowData* data = DataOf(window);
+            if (data && data->Background) {
+                RECT client;
+                GetClientRect(window, &client);
+                FillRect(reinterpret_cast<HDC>(wParam), &client, data->Background);
+                return 1;
+            }
+            break;
         }
+        case WM_SETCURSOR:
+            // Left to DefWindowProc, the class cursor would come back on every move. Children
+            // (the radio buttons) ask with their own handle and keep their own cursor.
+            if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == window &&
+                Win32::ApplyPointerShape(window))
+                return TRUE;
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (const HBRUSH brush = Win32::ControlColors(reinterpret_cast<HWND>(lParam),
+                                                          reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+            break;
+        case WM_SETFOCUS:
+            if (Win32::ForwardFocus(window)) return 0;
+            break;
+        case WM_NEXTDLGCTL:
+            if (Win32::NextControl(window, wParam, lParam)) return 0;
+            break;
+        case WM_MOUSEACTIVATE:
+            if (NoActivate(window)) return MA_NOACTIVATE;
+            break;
+        default:
+            break;
     }
     return DefWindowProcW(window, msg, wParam, lParam);
 }
@@ -80,6 +115,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     // Painting goes through PresentPixels, not BeginPaint: should a target not pass WM_PAINT
     // to the default handling, the system would otherwise send it again and again.
     if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    if (msg == WM_NCDESTROY) {
+        Win32::ReleaseControls(window);
+        Win32::ForgetPointerShape(window);
+    }
     if (msg == WM_NCDESTROY && data) {
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         if (data->Background) DeleteObject(data->Background);
@@ -159,7 +198,16 @@ void DestroyNativeWindow(Handle window) {
 
 bool WindowExists(Handle window) { return IsWindow(ToHwnd(window)) != FALSE; }
 
-void ShowNativeWindow(Handle window, int command) { ShowWindow(ToHwnd(window), command); }
+void ShowNativeWindow(Handle window, int command) {
+    const HWND hwnd = ToHwnd(window);
+    // A pop-up that must never take the activation (the link's hint) is shown without it,
+    // whichever showing command it is given.
+    if (NoActivate(hwnd)) {
+        if (command == SW_SHOWNORMAL) command = SW_SHOWNOACTIVATE;
+        else if (command == SW_SHOW) command = SW_SHOWNA;
+    }
+    ShowWindow(hwnd, command);
+}
 
 bool OuterRect(Handle window, Rect& rect) {
     RECT outer;
@@ -202,7 +250,10 @@ void SetImeMode(Handle window, int mode) {
     ImmAssociateContextEx(ToHwnd(window), nullptr, mode == 0 ? 0 : IACE_DEFAULT);
 }
 
-void FocusWindow(Handle window) { SetFocus(ToHwnd(window)); }
+void FocusWindow(Handle window) {
+    // SetFocus would activate a pop-up that is meant to stay inactive.
+    if (!NoActivate(ToHwnd(window))) SetFocus(ToHwnd(window));
+}
 
 std::intptr_t DefaultWindowProc(Handle window, Message& message) {
     return DefaultHandling(ToHwnd(window), message.Msg, message.WParam, message.LParam);

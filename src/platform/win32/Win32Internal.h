@@ -1,0 +1,31 @@
+// The hooks between the concerns of the Win32 backend: the window procedure (Win32Window.cpp)
+// and the message loop (Win32Queue.cpp) call into the pointer shapes (Win32Cursor.cpp) and the
+// native controls (Win32Controls.cpp). Only files of this folder include it.
+#pragma once
+
+#include <windows.h>
+
+namespace Win32 {
+
+// ---- pointer shapes (Win32Cursor.cpp) --------------------------------------------------
+// Sets the shape remembered for the window; false when none was asked for, so the class
+// cursor stands.
+bool ApplyPointerShape(HWND window);
+void ForgetPointerShape(HWND window);
+
+// ---- native controls (Win32Controls.cpp) -----------------------------------------------
+// The brush and DC colours for one of our controls asking its parent (WM_CTLCOLORSTATIC,
+// WM_CTLCOLORBTN); null for any other control.
+HBRUSH ControlColors(HWND control, HDC dc);
+// Moves the focus from a window that holds native controls to the one that should have it,
+// as a dialog does; false when the window holds none.
+bool ForwardFocus(HWND window);
+// WM_NEXTDLGCTL for a window that holds native controls; false when it holds none.
+bool NextControl(HWND window, WPARAM wParam, LPARAM lParam);
+// Tab and the arrow keys for the controls of a top-level window go through the dialog
+// manager; true when it took the message.
+bool RouteDialogKey(MSG& message);
+// The window is being destroyed: its controls are gone, their fonts and brushes go too.
+void ReleaseControls(HWND parent);
+
+}  // namespace Win32

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libx11-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  libx11-dev libxft-dev libxfixes-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
   mingw-w64 wine wine64

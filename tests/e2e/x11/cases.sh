@@ -258,6 +258,104 @@ case_preview() {
   expect_exit_0 "$prism" 3000 "preview after SIGTERM"
 }
 
+# ---- the settings dialog ---------------------------------------------------------------
+# The setting lives in a file of our own under this case's config folder.
+settings_file() { echo "$XDG_CONFIG_HOME/prism-chorus/settings.ini"; }
+store_value() {  # the Color line's value, as the file holds it ("sz:1", "dword:1")
+  mkdir -p "$(dirname "$(settings_file)")"
+  printf '[Software\\Brightloom]\n[Software\\Brightloom\\PrismChorus]\nColor=%s\n' "$1" >"$(settings_file)"
+}
+stored_value() { sed -n 's/^Color=//p' "$(settings_file)" 2>/dev/null; }
+
+# Opens the dialog and waits for it; its client origin goes to $dx, $dy.
+start_dialog() {
+  export XDG_CONFIG_HOME=$work/config
+  start_prism "$@"
+  wait_until 5000 has_window "$prism" || fail "no dialog appeared"
+  dialog=$(visible_window_of "$prism")
+  read -r dx dy dw dh < <(geometry "$dialog")
+  [ "$dw $dh" = "250 217" ] || fail "dialog is ${dw}x$dh, not 250x217"
+  sleep 0.3
+}
+click_client() {  # x y in the dialog's client area
+  xdotool mousemove $((dx + $1)) $((dy + $2)) click 1
+}
+# Places in the dialog: the two choices, then the save and cancel buttons.
+random_choice="56 83"; cycle_choice="56 105"; save_button="72 196"; cancel_button="177 196"
+
+case_dialog_looks_right() {
+  start_dialog /c
+  local shot
+  shot=$(screenshot dialog)
+  convert "$shot" -crop "250x217+$dx+$dy" +repage "$work/dialog-only.png"
+  [ -n "$artifacts" ] && cp "$work/dialog-only.png" "$artifacts/dialog-only.png"
+  # The banner and the badge are many-coloured; the choices are white text on black; the
+  # buttons are grey faces with dark text.
+  [ "$(colours_in "$work/dialog-only.png" 0 0 250 50 | wc -l)" -gt 20 ] || fail "the banner is missing"
+  [ "$(colours_in "$work/dialog-only.png" 81 128 88 31 | wc -l)" -gt 10 ] || fail "the badge is missing"
+  colours_in "$work/dialog-only.png" 40 75 180 40 | grep -qi '#FFFFFF' || fail "the choices have no white text"
+  for button in "40 184" "145 184"; do
+    read -r bx by <<<"$button"
+    [ "$(colours_in "$work/dialog-only.png" $((bx + 5)) $((by + 5)) 55 15 | wc -l)" -gt 2 ] \
+      || fail "the button at $bx,$by has no caption"
+  done
+  echo "ok: banner, badge, choices and buttons are drawn"
+  click_client $cancel_button
+  expect_exit_0 "$prism" 3000 "dialog after cancel"
+}
+
+case_dialog_saves() {
+  start_dialog /c
+  click_client $cycle_choice
+  click_client $save_button
+  expect_exit_0 "$prism" 3000 "dialog after choosing cycling and saving"
+  [ "$(stored_value)" = "sz:1" ] || fail "stored '$(stored_value)', not sz:1"
+  start_dialog  # no switch opens the dialog too
+  click_client $random_choice
+  click_client $save_button
+  expect_exit_0 "$prism" 3000 "dialog after choosing random colours and saving"
+  [ "$(stored_value)" = "sz:0" ] || fail "stored '$(stored_value)', not sz:0"
+  echo "ok: saving stores 1 and 0"
+}
+
+case_dialog_cancel_keeps() {
+  export XDG_CONFIG_HOME=$work/config
+  store_value sz:0
+  start_dialog /c
+  click_client $cycle_choice
+  click_client $cancel_button
+  expect_exit_0 "$prism" 3000 "dialog after cancel"
+  [ "$(stored_value)" = "sz:0" ] || fail "cancel changed the value to '$(stored_value)'"
+  echo "ok: cancel keeps the stored value"
+}
+
+case_dialog_wrong_type() {
+  export XDG_CONFIG_HOME=$work/config
+  store_value dword:1
+  start_prism /c
+  # The error box comes first, while the dialog is being made; then the dialog opens in its
+  # designed state.
+  named_window() { xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1; }
+  has_named_window() { [ -n "$(named_window)" ]; }
+  wait_until 5000 has_named_window || fail "no error box captioned Prism Chorus"
+  local box
+  box=$(named_window)
+  screenshot dialog_wrong_type >/dev/null
+  xdotool key Return
+  dialog_shown() {
+    dialog=$(visible_window_of "$prism")
+    [ -n "$dialog" ] && [ "$dialog" != "$box" ]
+  }
+  wait_until 3000 dialog_shown || fail "the dialog did not open after the error"
+  sleep 0.3
+  read -r dx dy dw dh < <(geometry "$dialog")
+  # The buttons stayed at their designed places: save is at 56.
+  click_client 86 196
+  expect_exit_0 "$prism" 3000 "dialog after saving over a value of the wrong type"
+  [ "$(stored_value)" = "sz:1" ] || fail "stored '$(stored_value)', not sz:1"
+  echo "ok: the type error was shown and saving replaced the value with text"
+}
+
 start_xvfb
 declare -F "case_$case_name" >/dev/null || fail "no case named $case_name"
 "case_$case_name"

@@ -242,7 +242,9 @@ void SetRadioChoice(Handle group, int index) {
 
 void FocusRadioGroup(Handle group) {
     const RadioGroup* found = GroupOf(reinterpret_cast<HWND>(group));
-    if (!found) return;
+    // Focusing a control of a hidden form would activate the hidden form; once shown and
+    // activated, the form hands its focus on to the group anyway (ForwardFocus).
+    if (!found || !IsWindowVisible(found->Parent)) return;
     if (const HWND target = FocusTarget(*found)) SetFocus(target);
 }
 

@@ -610,7 +610,8 @@ void TApplication::UpdateHint() {
     Platform::CursorPos(cursor);
     TForm* form = hintControl_->Form();
     hintWindow_ = std::make_unique<THintWindow>(form != nullptr ? form->Handle() : handle_, hintControl_->Hint,
-                                                form != nullptr ? form->Font : TFont(), cursor.X, cursor.Y);
+                                                form != nullptr ? form->Font : TFont(), cursor.X, cursor.Y,
+                                                [this] { hintSince_ = Platform::TickCount() - HintPause - HintHidePause; });
 }
 
 void TApplication::WaitForMessage(int timeoutMs) { Platform::WaitForMessage(timeoutMs); }

@@ -13,8 +13,8 @@ constexpr int BelowPointer = 20;
 }  // namespace
 
 THintWindow::THintWindow(Platform::Handle owner, const std::string& text, const TFont& font, int cursorX,
-                         int cursorY)
-    : text_(text), font_(font) {
+                         int cursorY, std::function<void()> touched)
+    : text_(text), touched_(std::move(touched)), font_(font) {
     font_.Color = clBlack;
     TBitmap measure;
     measure.Canvas()->Font = font_;
@@ -44,6 +44,11 @@ THintWindow::~THintWindow() {
 void THintWindow::ReceiveMessage(Platform::Message& message) {
     if (message.Msg == WM_DESTROY) {
         handle_ = 0;
+        return;
+    }
+    if (message.Msg >= WM_MOUSEMOVE && message.Msg <= WM_MBUTTONUP) {
+        Platform::ShowNativeWindow(handle_, SW_HIDE);
+        if (touched_) touched_();
         return;
     }
     message.Result = Platform::DefaultWindowProc(handle_, message);

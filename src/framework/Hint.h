@@ -2,6 +2,7 @@
 // the focus and is drawn like everything else: composed in memory, then presented.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "Graphics.h"
@@ -9,7 +10,10 @@
 
 class THintWindow : private Platform::MessageTarget {
 public:
-    THintWindow(Platform::Handle owner, const std::string& text, const TFont& font, int cursorX, int cursorY);
+    // touched runs when the pointer reaches the pop-up: it must not stand in the way, so the
+    // owner takes it down (later, outside this window's own message).
+    THintWindow(Platform::Handle owner, const std::string& text, const TFont& font, int cursorX, int cursorY,
+                std::function<void()> touched);
     ~THintWindow();
     THintWindow(const THintWindow&) = delete;
     THintWindow& operator=(const THintWindow&) = delete;
@@ -20,6 +24,7 @@ private:
     void Paint();
     Platform::Handle handle_ = 0;
     std::string text_;
+    std::function<void()> touched_;
     TFont font_;
     int width_ = 0, height_ = 0;
 };

@@ -275,6 +275,26 @@ TEST_F(SettingsDialogTest, TheLinkShowsAHandAndItsHintAfterAPause) {
     }
 }
 
+TEST_F(SettingsDialogTest, TheHintStepsAsideWhenThePointerReachesIt) {
+    MoveAt(200, 100, 165);  // rest on the link; the hint appears below the pointer
+    bool shown = false, hidden = false;
+    Inspect(800, [&] {
+        for (Platform::Handle w : Headless::OwnWindows()) shown |= w != MainWindow() && Headless::Window(w)->visible;
+    });
+    MoveAt(900, 110, 190);  // down onto the hint, over the save button
+    Inspect(1000, [&] {
+        hidden = true;
+        for (Platform::Handle w : Headless::OwnWindows())
+            hidden &= w == MainWindow() || !Platform::WindowExists(w) || !Headless::Window(w)->visible;
+    });
+    ClickAt(1100, SaveX, ButtonY);  // the button is reachable again
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(hidden);
+    EXPECT_LT(Headless::Now(), At(2000));
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');
+}
+
 TEST_F(SettingsDialogTest, ANativeRadioGroupStandsInForTheDrawnOne) {
     Headless::SetNativeRadioButtons(true);
     Store("0");

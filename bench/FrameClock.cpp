@@ -45,11 +45,8 @@ extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int, int, 
 
 extern "C" int __wrap_XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY,
                                 int destX, int destY, unsigned width, unsigned height) {
-    const int result = __real_XPutImage(display, drawable, gc, image, srcX, srcY, destX, destY, width, height);
-    // A frame is the band: 160 rows in full-screen mode.
-    if (height == 160) {
-        XFlush(display);
-        Log().frames.push_back(Seconds());
-    }
-    return result;
+    // A frame is the band: 160 rows in full-screen mode. It is stamped as it leaves the
+    // program, before the X server has had any say in how long the copy takes.
+    if (height == 160) Log().frames.push_back(Seconds());
+    return __real_XPutImage(display, drawable, gc, image, srcX, srcY, destX, destY, width, height);
 }

@@ -15,8 +15,8 @@ TPoint StartCursorPos;
 
 namespace {
 
-// How long one frame lasts at least, in milliseconds: 20 frames a second.
-constexpr std::uint32_t FramePeriod = 50;
+// How long one frame lasts at least, in microseconds: 20 frames a second.
+constexpr std::uint64_t FramePeriod = 50000;
 
 // The bobbing of a note in one move, by its phase before the move: up for phases 0 to 3,
 // down for 4 to 7, the middle two steps larger.
@@ -171,7 +171,7 @@ void TSaverForm::ClearBand() {
 }
 
 void TSaverForm::AppIdle(TObject*, bool& Done) {
-    const std::uint32_t Start = GetTickCount();
+    const std::uint64_t Start = MonotonicMicroseconds();
     ClearBand();
     // The quarter-note cell governs speed, spread and retirement of every shape.
     const std::int32_t W = ImageList1->GetWidth(), H = ImageList1->GetHeight();
@@ -205,12 +205,13 @@ void TSaverForm::AppIdle(TObject*, bool& Done) {
     // Handle messages as they come until the frame's time is up, sleeping in between rather
     // than spinning: a saver runs for hours while nobody watches.
     for (;;) {
-        std::uint32_t Elapsed = GetTickCount() - Start;
+        std::uint64_t Elapsed = MonotonicMicroseconds() - Start;
         if (Elapsed >= FramePeriod) break;
         Application->ProcessMessages();
-        Elapsed = GetTickCount() - Start;
+        Elapsed = MonotonicMicroseconds() - Start;
         if (Elapsed >= FramePeriod) break;
-        Application->WaitForMessage(static_cast<int>(FramePeriod - Elapsed));
+        // Rounded up: waking early would only mean another wait.
+        Application->WaitForMessage(static_cast<int>((FramePeriod - Elapsed + 999) / 1000));
     }
     Done = false;
 }

@@ -39,6 +39,7 @@ int GetSystemMetrics(int index) {
 }
 
 std::uint32_t GetTickCount() { return Platform::TickCount(); }
+std::uint64_t MonotonicMicroseconds() { return Platform::MonotonicMicroseconds(); }
 
 HANDLE CreateMutex(const std::string& name) {
     bool alreadyExists = false;

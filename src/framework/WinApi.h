@@ -22,6 +22,9 @@ BOOL GetCursorPos(TPoint* point);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
 std::uint32_t GetTickCount();
+// The same monotonic clock to the microsecond: frames are paced on it, since a millisecond
+// count can make a frame up to a millisecond short.
+std::uint64_t MonotonicMicroseconds();
 // Creates the named mutex; GetLastError then tells whether it already existed.
 HANDLE CreateMutex(const std::string& name);
 unsigned GetLastError();

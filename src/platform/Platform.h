@@ -108,6 +108,7 @@ std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system
 
 // ---- clock, cursor, screen -------------------------------------------------------------
 std::uint32_t TickCount();               // monotonic milliseconds, wraps at 2^32
+std::uint64_t MonotonicMicroseconds();   // the same clock to the microsecond, for frame pacing
 bool CursorPos(Point& point);            // screen pixels
 bool IsKeyDown(int virtualKey);          // VK_SHIFT, VK_CONTROL, VK_MENU held now
 int ShowPointer(bool show);                  // returns the new display count

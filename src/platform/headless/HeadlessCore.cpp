@@ -63,6 +63,7 @@ bool Platform::GetResource(const char* name, const std::uint8_t*& data, std::siz
 }
 
 std::uint32_t Platform::TickCount() { return static_cast<std::uint32_t>(Headless::S().now); }
+std::uint64_t Platform::MonotonicMicroseconds() { return Headless::S().now * 1000u; }
 
 int Platform::ScreenWidth() { return Headless::S().screenWidth; }
 int Platform::ScreenHeight() { return Headless::S().screenHeight; }

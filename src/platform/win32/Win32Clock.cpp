@@ -7,7 +7,7 @@
 
 namespace Platform {
 
-std::uint32_t TickCount() {
+std::uint64_t MonotonicMicroseconds() {
     static const LONGLONG frequency = [] {
         LARGE_INTEGER value;
         QueryPerformanceFrequency(&value);  // never fails on XP and later
@@ -15,10 +15,12 @@ std::uint32_t TickCount() {
     }();
     LARGE_INTEGER counter;
     QueryPerformanceCounter(&counter);
-    // Split so that counter * 1000 cannot overflow however long the machine has been up.
+    // Split so that counter * 1000000 cannot overflow however long the machine has been up.
     const LONGLONG seconds = counter.QuadPart / frequency;
     const LONGLONG rest = counter.QuadPart % frequency;
-    return static_cast<std::uint32_t>(seconds * 1000 + rest * 1000 / frequency);
+    return static_cast<std::uint64_t>(seconds) * 1000000u + static_cast<std::uint64_t>(rest * 1000000 / frequency);
 }
+
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(MonotonicMicroseconds() / 1000u); }
 
 }  // namespace Platform

@@ -6,11 +6,12 @@
 
 namespace Platform {
 
-std::uint32_t TickCount() {
+std::uint64_t MonotonicMicroseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<std::uint32_t>(ms);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
 }
+
+std::uint32_t TickCount() { return static_cast<std::uint32_t>(MonotonicMicroseconds() / 1000u); }
 
 }  // namespace Platform

@@ -160,15 +160,15 @@ Handle CreateAppWindow(const std::string& title) {
     return reinterpret_cast<Handle>(window);
 }
 
-Handle CreateNativeWindow(const WindowSpec& spec, MessageTarget* target) {
+Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
     RegisterWindowClass();
     auto* data = new WindowData;
-    if (spec.Background != 0) data->Background = CreateSolidBrush(ToColorRef(spec.Background));
+    if (request.Background != 0) data->Background = CreateSolidBrush(ToColorRef(request.Background));
     Creation creation;
     creation.Data = data;
-    const HWND window = CreateWindowExW(spec.ExStyle, kWindowClass, Win32::Widen(spec.Caption).c_str(),
-                                        spec.Style, spec.X, spec.Y, spec.Width, spec.Height,
-                                        ToHwnd(spec.Parent), nullptr, GetModuleHandleW(nullptr),
+    const HWND window = CreateWindowExW(request.ExStyle, kWindowClass, Win32::Widen(request.Caption).c_str(),
+                                        request.Style, request.X, request.Y, request.Width, request.Height,
+                                        ToHwnd(request.Parent), nullptr, GetModuleHandleW(nullptr),
                                         &creation);
     // A parent that names no window (a stale preview handle) makes creation fail before any
     // message; a failure after WM_NCCREATE has freed the data in WM_NCDESTROY already.

@@ -282,32 +282,39 @@ void TForm::DestroyHandle() {
     destroyingHandle_ = false;
 }
 
-Platform::Rect FrameOf(TForm& form, TFormBorderStyle style) {
+namespace {
+
+// The frame the system puts around the client area of a form with this border.
+Platform::Rect FrameOf(TFormBorderStyle style) {
     if (style == bsNone) return {};
-    std::uint32_t s = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    std::uint32_t ex = 0;
-    if (style == bsDialog) { s |= WS_DLGFRAME; ex = WS_EX_DLGMODALFRAME; }
-    (void)form;
-    return Platform::FrameInsets(s, ex);
+    std::uint32_t windowStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    std::uint32_t exStyle = 0;
+    if (style == bsDialog) {
+        windowStyle |= WS_DLGFRAME;
+        exStyle = WS_EX_DLGMODALFRAME;
+    }
+    return Platform::FrameInsets(windowStyle, exStyle);
 }
 
+}  // namespace
+
 int TForm::GetClientWidth() const {
-    const Platform::Rect f = FrameOf(const_cast<TForm&>(*this), BorderStyle);
+    const Platform::Rect f = FrameOf(BorderStyle);
     return std::max(width_ - f.Left - f.Right, 0);
 }
 
 int TForm::GetClientHeight() const {
-    const Platform::Rect f = FrameOf(const_cast<TForm&>(*this), BorderStyle);
+    const Platform::Rect f = FrameOf(BorderStyle);
     return std::max(height_ - f.Top - f.Bottom, 0);
 }
 
 void TForm::SetClientWidth(int width) {
-    const Platform::Rect f = FrameOf(*this, BorderStyle);
+    const Platform::Rect f = FrameOf(BorderStyle);
     SetWidth(width + f.Left + f.Right);
 }
 
 void TForm::SetClientHeight(int height) {
-    const Platform::Rect f = FrameOf(*this, BorderStyle);
+    const Platform::Rect f = FrameOf(BorderStyle);
     SetHeight(height + f.Top + f.Bottom);
 }
 

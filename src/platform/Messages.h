@@ -12,10 +12,8 @@ constexpr std::uint32_t WM_SETFOCUS = 0x0007;
 constexpr std::uint32_t WM_PAINT = 0x000F;
 constexpr std::uint32_t WM_CLOSE = 0x0010;
 constexpr std::uint32_t WM_QUIT = 0x0012;
-constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
 constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 constexpr std::uint32_t WM_KEYUP = 0x0101;
-constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr std::uint32_t WM_SYSKEYUP = 0x0105;
 constexpr std::uint32_t WM_COMMAND = 0x0111;
@@ -27,7 +25,6 @@ constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
-constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
 
 // system commands (WParam of WM_SYSCOMMAND; the low four bits are the system's own)
 constexpr std::uintptr_t SC_CLOSE = 0xF060;
@@ -47,7 +44,6 @@ constexpr std::uint32_t WS_VISIBLE = 0x10000000u;
 constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000u;
 constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000u;
 constexpr std::uint32_t WS_CAPTION = 0x00C00000u;
-constexpr std::uint32_t WS_BORDER = 0x00800000u;
 constexpr std::uint32_t WS_DLGFRAME = 0x00400000u;
 constexpr std::uint32_t WS_SYSMENU = 0x00080000u;
 constexpr std::uint32_t WS_EX_DLGMODALFRAME = 0x00000001u;
@@ -56,7 +52,10 @@ constexpr std::uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
 constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000u;
 
 // SetWindowPos
+constexpr std::intptr_t HWND_TOP = 0;
+constexpr std::intptr_t HWND_BOTTOM = 1;
 constexpr std::intptr_t HWND_TOPMOST = -1;
+constexpr std::intptr_t HWND_NOTOPMOST = -2;
 constexpr unsigned SWP_NOSIZE = 0x0001;
 constexpr unsigned SWP_NOMOVE = 0x0002;
 constexpr unsigned SWP_NOZORDER = 0x0004;
@@ -73,7 +72,10 @@ constexpr std::uintptr_t MK_SHIFT = 0x0004;
 constexpr std::uintptr_t MK_CONTROL = 0x0008;
 constexpr std::uintptr_t MK_MBUTTON = 0x0010;
 
-// virtual keys
+// virtual keys (the mouse buttons have their own, for GetKeyState)
+constexpr std::uint16_t VK_LBUTTON = 0x01;
+constexpr std::uint16_t VK_RBUTTON = 0x02;
+constexpr std::uint16_t VK_MBUTTON = 0x04;
 constexpr std::uint16_t VK_TAB = 0x09;
 constexpr std::uint16_t VK_RETURN = 0x0D;
 constexpr std::uint16_t VK_SHIFT = 0x10;
@@ -85,6 +87,8 @@ constexpr std::uint16_t VK_LEFT = 0x25;
 constexpr std::uint16_t VK_UP = 0x26;
 constexpr std::uint16_t VK_RIGHT = 0x27;
 constexpr std::uint16_t VK_DOWN = 0x28;
+constexpr std::uint16_t VK_F1 = 0x70;
+constexpr std::uint16_t VK_F10 = 0x79;
 // bit 29 of a key message's LParam: Alt was held
 constexpr std::intptr_t KF_ALTDOWN_LPARAM = 0x20000000;
 

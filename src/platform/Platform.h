@@ -1,6 +1,6 @@
 // The contract between the portable framework and one operating system: only what an OS
-// must do. Each backend (headless, x11, win32) defines every function below; the framework
-// is the only caller. Messages use Windows' numbers (see Messages.h) on every backend.
+// must do. Each backend (headless, x11 with posix, win32) defines every function below; the
+// framework is the only caller. Messages use Windows' numbers (see Messages.h) everywhere.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,16 @@ struct Message {
     std::intptr_t Result = 0;
 };
 
+// Every backend builds the records it hands to a target with this, so that Result always
+// starts at 0 whatever the message.
+inline Message MakeMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    Message message;
+    message.Msg = msg;
+    message.WParam = wParam;
+    message.LParam = lParam;
+    return message;
+}
+
 // The framework object behind a native window. A backend hands every message for the window
 // to it; it must not throw (the framework catches and shows exceptions before returning).
 class MessageTarget {
@@ -46,21 +56,27 @@ struct WindowSpec {
     std::uint32_t Background = 0;    // 0x00RRGGBB, painted by the system behind the window
 };
 
-// ---- start-up --------------------------------------------------------------------------
+// Each section below is one concern, and its name is the file that holds it in every backend
+// folder: Main -> HeadlessMain.cpp, X11Main.cpp, Win32Main.cpp. (Linux code with no X in it
+// lives in posix/ and serves the x11 backend.) src/platform/README.md lists what a new
+// backend must provide and which tests prove each concern.
+
+// ---- Main: start-up ---------------------------------------------------------------------
 // The backend's main (or WinMain) prepares the platform and calls ApplicationMain, which the
 // framework defines: it runs the program and destroys its forms; the result is the exit code.
 int ApplicationMain();
 std::string CommandLine();                  // the whole command line, program path first
+
+// ---- Resources: the pictures and layouts built into the program -------------------------
 bool GetResource(const char* name, const std::uint8_t*& data, std::size_t& size);
 
-// ---- windows ---------------------------------------------------------------------------
+// ---- Window: native windows -------------------------------------------------------------
 Handle CreateAppWindow(const std::string& title);  // the application's own hidden window
 Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target);
 void DestroyNativeWindow(Handle window);          // sends nothing back to the target afterwards
 bool WindowExists(Handle window);
 void ShowNativeWindow(Handle window, int command);   // SW_HIDE, SW_SHOW, SW_SHOWNORMAL
 bool OuterRect(Handle window, Rect& rect);  // outer rectangle, screen coordinates
-bool ClientSize(Handle window, int& width, int& height);
 void MoveNativeWindow(Handle window, int x, int y, int width, int height);  // outer, parent coordinates
 bool PlaceWindow(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags);
 Rect FrameInsets(std::uint32_t style, std::uint32_t exStyle);  // border around the client area
@@ -68,10 +84,9 @@ void SetCaption(Handle window, const std::string& caption);
 void InvalidateWindow(Handle window);        // a WM_PAINT follows when the queue is empty
 void SetImeMode(Handle window, int mode);    // applied now; 0 switches the input method off
 void FocusWindow(Handle window);
-// The pointer over a window's client area: 0 the arrow, 1 the pointing hand.
-void SetPointerShape(Handle window, int shape);
+std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
 
-// ---- native controls, where the system has its own ----------------------------------------
+// ---- Controls: native controls, where the system has its own ----------------------------
 // True where the dialog's radio group is the system's group box and radio buttons (so the
 // keyboard, focus and screen readers work as users there expect); elsewhere the framework
 // draws its own and the three calls below are never made.
@@ -85,7 +100,7 @@ Handle CreateRadioGroup(Handle parent, int firstId, const Rect& bounds, const st
 void SetRadioChoice(Handle group, int index);  // -1 chooses none
 void FocusRadioGroup(Handle group);            // the checked button, else the first
 
-// ---- drawing ---------------------------------------------------------------------------
+// ---- Draw: pixels and text --------------------------------------------------------------
 // Pixels are 32 bits, 0x00RRGGBB, rows top-down. Presents the source rectangle at (x, y) of
 // the window's client area, clipped to it.
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
@@ -96,36 +111,43 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
              std::uint32_t color, int x, int y, const std::string& text);
 
-// ---- the message queue -----------------------------------------------------------------
+// ---- Queue: the message queue -----------------------------------------------------------
 // Takes one pending message and hands it to its window's target. Returns false when the
 // queue was empty. WM_QUIT is not delivered to any window: it sets quit instead.
 bool ProcessOneMessage(bool& quit);
 // Blocks until a message is pending or timeoutMs passes (-1: no limit).
 void WaitForMessage(int timeoutMs);
-void PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 void PostQuit(int exitCode);
-std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
 
-// ---- clock, cursor, screen -------------------------------------------------------------
+// ---- Clock: the monotonic clock (posix on Linux) ----------------------------------------
 std::uint32_t TickCount();               // monotonic milliseconds, wraps at 2^32
 std::uint64_t MonotonicMicroseconds();   // the same clock to the microsecond, for frame pacing
+
+// ---- Cursor: the pointer and the held modifier keys -------------------------------------
 bool CursorPos(Point& point);            // screen pixels
 bool IsKeyDown(int virtualKey);          // VK_SHIFT, VK_CONTROL, VK_MENU held now
 int ShowPointer(bool show);                  // returns the new display count
+// The pointer over a window's client area: 0 the arrow, 1 the pointing hand.
+void SetPointerShape(Handle window, int shape);
+
+// ---- Screen: the primary screen ---------------------------------------------------------
 int ScreenWidth();
 int ScreenHeight();
 
-// ---- dialogs and the shell -------------------------------------------------------------
+// ---- MessageBox: the modal message box --------------------------------------------------
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,
                unsigned flags);             // MB_OK | MB_ICONSTOP; returns IDOK
+
+// ---- Shell: opening a URL (posix on Linux) ----------------------------------------------
 void ShellOpen(Handle owner, const std::string& verb, const std::string& file);
 
-// ---- one instance at a time ------------------------------------------------------------
+// ---- Lock: one instance at a time (posix on Linux) --------------------------------------
 // Creates (or opens) the named lock, held until the process ends. alreadyExists tells that
 // another living process holds it. Returns false when the lock could not be made at all.
 bool CreateNamedLock(const std::string& name, bool& alreadyExists);
 
-// ---- raw settings storage (HKEY_CURRENT_USER-like: key paths use '\\') -----------------
+// ---- Settings: raw storage of the one setting (posix on Linux) --------------------------
+// Like HKEY_CURRENT_USER: key paths use '\\' and, as in the registry, ignore letter case.
 enum class StoreResult { Ok, Missing, Failed };
 struct StoredValue { std::uint32_t Type = 0; std::string Data; };  // REG_* type, raw bytes
 // String data is UTF-8 with its terminating NUL as stored.

@@ -54,7 +54,7 @@ TEST_F(PreviewTest, SaverBecomesTheHostsChildAndTakesItsSizeAfterCreation) {
 
 TEST_F(PreviewTest, WindowHasTheHostsSizeWhileRunning) {
     int width = 0, height = 0;
-    Headless::CallAt(At(200), [&] { Platform::ClientSize(MainWindow(), width, height); });
+    Headless::CallAt(At(200), [&] { Headless::ClientSize(MainWindow(), width, height); });
     CloseAt(300);
     EXPECT_EQ(Run("/p " + Handle()), 0);
     EXPECT_EQ(width, 152);

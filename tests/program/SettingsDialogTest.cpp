@@ -99,7 +99,7 @@ TEST_F(SettingsDialogTest, OpensAsDesignedAndCentred) {
                   f->Image1->Left, f->Image1->Top, f->Label1->Left, f->Label1->Top, f->RadioGroup1->Left,
                   f->RadioGroup1->Top};
         caption = Headless::Window(MainWindow())->request.Caption;
-        Platform::ClientSize(MainWindow(), width, height);
+        Headless::ClientSize(MainWindow(), width, height);
     });
     EXPECT_EQ(RunDialog(), 0);
     EXPECT_EQ(places, (std::vector<int>{40, 184, 145, 184, 81, 128, 12, 160, 16, 64}));

@@ -59,6 +59,8 @@ struct WindowState {
 Platform::Handle CreateHostWindow(int x, int y, int width, int height);
 void DestroyHostWindow(Platform::Handle host);
 const WindowState* Window(Platform::Handle handle);
+// The client area's size; false for a window that does not exist (any more).
+bool ClientSize(Platform::Handle window, int& width, int& height);
 std::vector<Platform::Handle> OwnWindows();  // in creation order, destroyed ones included
 std::uint32_t PixelAt(Platform::Handle window, int x, int y);
 // Called after every present into a window.

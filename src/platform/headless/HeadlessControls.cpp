@@ -1,6 +1,6 @@
 // Native radio buttons as Windows has them, for the tests of the framework's native path:
 // a group that records its place, items and choice, and that tells its parent of a choice
-// with WM_COMMAND. Pointer shapes are recorded per window.
+// with WM_COMMAND.
 #include "HeadlessState.h"
 #include "platform/Messages.h"
 
@@ -23,10 +23,6 @@ void ChooseRadioItem(Platform::Handle group, int index) {
 }  // namespace Headless
 
 using Headless::S;
-
-void Platform::SetPointerShape(Handle window, int shape) {
-    if (Headless::WindowState* w = Headless::Find(window)) w->pointerShape = shape;
-}
 
 bool Platform::NativeRadioButtons() { return S().nativeRadioButtons; }
 

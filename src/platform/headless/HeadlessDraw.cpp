@@ -18,7 +18,7 @@ void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int str
     Headless::WindowState* w = Headless::Find(window);
     if (w == nullptr || w->destroyed) return;
     int cw = 0, ch = 0;
-    ClientSize(window, cw, ch);
+    Headless::ClientSize(window, cw, ch);
     // Clip the source rectangle to the client area, then copy whole rows.
     const int left = std::max(source.Left, source.Left - x);
     const int right = std::min(source.Right, source.Left + cw - x);

@@ -1,4 +1,5 @@
-// Scripted pointer and keyboard input, the cursor and the held keys.
+// Scripted pointer and keyboard input: moves, buttons and keys become the messages Windows
+// would send, to the window under the cursor or the one with the focus.
 #include "HeadlessState.h"
 #include "platform/Messages.h"
 
@@ -10,9 +11,9 @@ std::uintptr_t ButtonFlags() {
     std::uintptr_t flags = 0;
     if (S().keysDown.count(VK_SHIFT)) flags |= MK_SHIFT;
     if (S().keysDown.count(VK_CONTROL)) flags |= MK_CONTROL;
-    if (S().keysDown.count(0x01)) flags |= MK_LBUTTON;
-    if (S().keysDown.count(0x02)) flags |= MK_RBUTTON;
-    if (S().keysDown.count(0x04)) flags |= MK_MBUTTON;
+    if (S().keysDown.count(VK_LBUTTON)) flags |= MK_LBUTTON;
+    if (S().keysDown.count(VK_RBUTTON)) flags |= MK_RBUTTON;
+    if (S().keysDown.count(VK_MBUTTON)) flags |= MK_MBUTTON;
     return flags;
 }
 
@@ -47,7 +48,7 @@ void ButtonAt(std::uint64_t at, int button, bool down) {
     CallAt(at, [button, down] {
         static const std::uint32_t downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
         static const std::uint32_t ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-        static const std::uint16_t keys[] = {0x01, 0x02, 0x04};
+        static const std::uint16_t keys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         const int i = button - 1;
         SetKeyDown(keys[i], down);
         PointerMessage(down ? downs[i] : ups[i]);
@@ -66,22 +67,4 @@ void KeyAt(std::uint64_t at, std::uint16_t virtualKey, bool down) {
     });
 }
 
-const std::vector<bool>& CursorCalls() { return S().cursorCalls; }
-int CursorDisplayCount() { return S().cursorCount; }
-
 }  // namespace Headless
-
-using Headless::S;
-
-bool Platform::CursorPos(Point& point) {
-    point = {S().cursorX, S().cursorY};
-    return true;
-}
-
-bool Platform::IsKeyDown(int virtualKey) { return S().keysDown.count(static_cast<std::uint16_t>(virtualKey)) != 0; }
-
-int Platform::ShowPointer(bool show) {
-    S().cursorCalls.push_back(show);
-    S().cursorCount += show ? 1 : -1;
-    return S().cursorCount;
-}

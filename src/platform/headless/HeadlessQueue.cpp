@@ -1,19 +1,14 @@
 // The message queue on the virtual clock: posted and scripted messages, paints when the queue
 // is empty, the quit flag last, and waits that move the clock instead of sleeping.
+#include <algorithm>
+
 #include "HeadlessState.h"
 #include "platform/Messages.h"
 
 namespace Headless {
 
-void RunDue();
-bool NextScheduled(std::uint64_t& at);
-
 void Enqueue(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Platform::Message message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
-    S().queue.push_back({window, message});
+    S().queue.push_back({window, Platform::MakeMessage(msg, wParam, lParam)});
 }
 
 void Deliver(Platform::Handle window, Platform::Message& message) {
@@ -26,10 +21,7 @@ void Deliver(Platform::Handle window, Platform::Message& message) {
 }
 
 std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Platform::Message message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
+    Platform::Message message = Platform::MakeMessage(msg, wParam, lParam);
     Deliver(window, message);
     return message.Result;
 }
@@ -38,6 +30,8 @@ void MessageAt(std::uint64_t at, Platform::Handle window, std::uint32_t msg, std
                std::intptr_t lParam) {
     CallAt(at, [=] { Enqueue(window, msg, wParam, lParam); });
 }
+
+int WaitCalls() { return S().waitCalls; }
 
 }  // namespace Headless
 
@@ -65,8 +59,7 @@ bool Platform::ProcessOneMessage(bool& quit) {
         if (w == nullptr || !w->visible) continue;
         const Handle window = *it;
         S().dirty.erase(it);
-        Message paint;
-        paint.Msg = WM_PAINT;
+        Message paint = MakeMessage(WM_PAINT, 0, 0);
         Headless::Deliver(window, paint);
         return true;
     }
@@ -97,19 +90,4 @@ void Platform::WaitForMessage(int timeoutMs) {
     s.now = deadline;
 }
 
-void Platform::PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Headless::Enqueue(window, msg, wParam, lParam);
-}
-
 void Platform::PostQuit(int) { S().quitPosted = true; }
-
-std::intptr_t Platform::DefaultWindowProc(Handle window, Message& message) {
-    S().defaultCalls.push_back({window, message.Msg, message.WParam});
-    if (message.Msg == WM_SYSCOMMAND) {
-        const std::uintptr_t command = message.WParam & 0xFFF0;
-        if (command == SC_SCREENSAVE) ++S().screenSaverStarts;
-        if (command == SC_CLOSE) Headless::Enqueue(window, WM_CLOSE, 0, 0);
-    }
-    if (message.Msg == WM_PAINT) S().dirty.erase(window);
-    return 0;
-}

@@ -65,5 +65,8 @@ Platform::Handle InputWindow();
 void ClientOrigin(Platform::Handle handle, int& x, int& y);
 void Enqueue(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 void Deliver(Platform::Handle window, Platform::Message& message);
+// Runs the scheduled actions that are due, earliest first; the time of the next one, if any.
+void RunDue();
+bool NextScheduled(std::uint64_t& at);
 
 }  // namespace Headless

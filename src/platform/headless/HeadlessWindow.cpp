@@ -1,4 +1,5 @@
-// In-memory windows: geometry, visibility, focus and a real pixel buffer for the client area.
+// In-memory windows: geometry, visibility, focus and a real pixel buffer for the client area,
+// and the system's default handling of their messages, recorded for the tests.
 #include <algorithm>
 
 #include "HeadlessState.h"
@@ -65,8 +66,19 @@ void DestroyHostWindow(Platform::Handle host) {
 }
 
 const WindowState* Window(Platform::Handle handle) { return Find(handle); }
+const std::vector<DefaultCall>& DefaultCalls() { return S().defaultCalls; }
+int ScreenSaverStarts() { return S().screenSaverStarts; }
 
 std::vector<Platform::Handle> OwnWindows() { return S().created; }
+
+bool ClientSize(Platform::Handle window, int& width, int& height) {
+    const WindowState* w = Find(window);
+    if (w == nullptr || w->destroyed) return false;
+    const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
+    width = w->width - inset.Left - inset.Right;
+    height = w->height - inset.Top - inset.Bottom;
+    return true;
+}
 
 std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
     const WindowState* w = Find(window);
@@ -164,15 +176,6 @@ bool Platform::OuterRect(Handle window, Rect& rect) {
     return true;
 }
 
-bool Platform::ClientSize(Handle window, int& width, int& height) {
-    const Headless::WindowState* w = Find(window);
-    if (w == nullptr || w->destroyed) return false;
-    const Rect inset = FrameInsets(w->request.Style, w->request.ExStyle);
-    width = w->width - inset.Left - inset.Right;
-    height = w->height - inset.Top - inset.Bottom;
-    return true;
-}
-
 void Platform::MoveNativeWindow(Handle window, int x, int y, int width, int height) {
     Headless::WindowState* w = Find(window);
     if (w == nullptr || w->destroyed) return;
@@ -217,4 +220,15 @@ void Platform::FocusWindow(Handle window) {
     if (!WindowExists(window) || S().focus == window) return;
     S().focus = window;
     Headless::Enqueue(window, WM_SETFOCUS, 0, 0);
+}
+
+std::intptr_t Platform::DefaultWindowProc(Handle window, Message& message) {
+    S().defaultCalls.push_back({window, message.Msg, message.WParam});
+    if (message.Msg == WM_SYSCOMMAND) {
+        const std::uintptr_t command = message.WParam & 0xFFF0;
+        if (command == SC_SCREENSAVE) ++S().screenSaverStarts;
+        if (command == SC_CLOSE) Headless::Enqueue(window, WM_CLOSE, 0, 0);
+    }
+    if (message.Msg == WM_PAINT) S().dirty.erase(window);
+    return 0;
 }

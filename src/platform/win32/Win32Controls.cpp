@@ -4,7 +4,7 @@
 #include "platform/Platform.h"
 
 #include "Win32Internal.h"
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

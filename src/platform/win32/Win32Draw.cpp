@@ -2,7 +2,7 @@
 // (32-bit 0x00RRGGBB, top-down); GDI only presents it and draws the text of the dialog.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

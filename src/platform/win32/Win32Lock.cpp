@@ -2,7 +2,7 @@
 // stays open, so the lock lives exactly as long as the process.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // command line itself (CommandLine below), so wWinMain's own arguments go unused.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

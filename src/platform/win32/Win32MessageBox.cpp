@@ -2,7 +2,7 @@
 // the box is application-modal and the system centres it.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

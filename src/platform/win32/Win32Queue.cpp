@@ -1,4 +1,4 @@
-// The thread's message queue: take one message, sleep until one arrives, post. Sleeping goes
+// The thread's message queue: take one message, sleep until one arrives, quit. Sleeping goes
 // through MsgWaitForMultipleObjectsEx so that the saver never spins between frames. Windows
 // without native controls (the saver) get every key as it comes.
 #include "platform/Platform.h"
@@ -27,10 +27,6 @@ void WaitForMessage(int timeoutMs) {
     // MWMO_INPUTAVAILABLE: also wake for input that an earlier peek saw but left queued.
     const DWORD timeout = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs);
     MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-}
-
-void PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    PostMessageW(reinterpret_cast<HWND>(window), msg, wParam, lParam);
 }
 
 void PostQuit(int exitCode) { PostQuitMessage(exitCode); }

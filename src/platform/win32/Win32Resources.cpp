@@ -2,7 +2,7 @@
 // The resource compiler upper-cases names, so the lookup does too.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

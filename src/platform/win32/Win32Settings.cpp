@@ -3,7 +3,7 @@
 // rules about types and defaults live in the framework.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

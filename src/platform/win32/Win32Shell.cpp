@@ -2,7 +2,7 @@
 // URL handlers, so the thread joins a single-threaded apartment first, once.
 #include "platform/Platform.h"
 
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 #include <objbase.h>

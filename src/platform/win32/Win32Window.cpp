@@ -4,7 +4,7 @@
 #include "platform/Platform.h"
 
 #include "Win32Internal.h"
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 #include <imm.h>
@@ -94,10 +94,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     WindowData* data = DataOf(window);
     LRESULT result;
     if (data && data->Target) {
-        Platform::Message message;
-        message.Msg = msg;
-        message.WParam = wParam;
-        message.LParam = lParam;
+        Platform::Message message = Platform::MakeMessage(msg, wParam, lParam);
         try {
             data->Target->ReceiveMessage(message);
             result = message.Result;
@@ -213,14 +210,6 @@ bool OuterRect(Handle window, Rect& rect) {
     RECT outer;
     if (!GetWindowRect(ToHwnd(window), &outer)) return false;
     rect = {outer.left, outer.top, outer.right, outer.bottom};
-    return true;
-}
-
-bool ClientSize(Handle window, int& width, int& height) {
-    RECT client;
-    if (!GetClientRect(ToHwnd(window), &client)) return false;
-    width = client.right - client.left;
-    height = client.bottom - client.top;
     return true;
 }
 

@@ -1,8 +1,10 @@
 // The pointer: its position on the screen, Windows' display count (the pointer is invisible
-// over every window of ours while the count is below 0), and which modifier keys are held.
+// over every window of ours while the count is below 0), its shape over a window (the arrow,
+// or the pointing hand over a link), and which modifier keys are held.
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 namespace X11Backend {
@@ -76,6 +78,13 @@ int ShowPointer(bool show) {
         XFlush(Dpy());
     }
     return displayCount;
+}
+
+void SetPointerShape(Handle window, int shape) {
+    static const Cursor hand = XCreateFontCursor(Dpy(), XC_hand2);
+    if (shape == 1) XDefineCursor(Dpy(), static_cast<Window>(window), hand);
+    else ApplyPointer(static_cast<Window>(window));
+    XFlush(Dpy());
 }
 
 }  // namespace Platform

@@ -132,7 +132,7 @@ using namespace X11Backend;
 
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
     int clientWidth = 0, clientHeight = 0;
-    if (!pixels || !ClientSize(window, clientWidth, clientHeight)) return;
+    if (!pixels || !ClientSize(static_cast<Window>(window), clientWidth, clientHeight)) return;
     int sourceX = source.Left, sourceY = source.Top;
     int width = source.Right - source.Left, height = source.Bottom - source.Top;
     if (sourceX < 0) { x -= sourceX; width += sourceX; sourceX = 0; }

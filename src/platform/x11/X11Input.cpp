@@ -13,8 +13,6 @@ namespace X11Backend {
 namespace {
 
 constexpr std::uint16_t kVkNoMapping = 0xFF;  // what Windows reports for a key it cannot name
-constexpr std::uint16_t kVkF1 = 0x70;
-constexpr std::uint16_t kVkF10 = 0x79;
 
 Window focused = 0;
 std::bitset<256> keysDown;          // by key code, from our own key events
@@ -98,7 +96,7 @@ void HandleKey(XKeyEvent& event, bool press) {
     // The event's state is the one before this key: Alt itself counts as held, as on Windows.
     bool alt = (event.state & Mod1Mask) || (press && vk == VK_MENU);
     bool ctrl = (event.state & ControlMask) || (press && vk == VK_CONTROL);
-    bool system = (alt && !ctrl) || (vk == kVkF10 && !ctrl);
+    bool system = (alt && !ctrl) || (vk == VK_F10 && !ctrl);
     std::uint32_t msg = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     Deliver(event.window, msg, vk, KeyParam(event, alt, repeat, !press));
 }
@@ -146,7 +144,7 @@ std::uint16_t VirtualKeyOf(XKeyEvent& event) {
     if (sym >= XK_a && sym <= XK_z) return static_cast<std::uint16_t>('A' + (sym - XK_a));
     if (sym >= XK_A && sym <= XK_Z) return static_cast<std::uint16_t>(sym);
     if (sym >= XK_0 && sym <= XK_9) return static_cast<std::uint16_t>(sym);
-    if (sym >= XK_F1 && sym <= XK_F24) return static_cast<std::uint16_t>(kVkF1 + (sym - XK_F1));
+    if (sym >= XK_F1 && sym <= XK_F24) return static_cast<std::uint16_t>(VK_F1 + (sym - XK_F1));
     for (const KeyName& key : kKeys)
         if (key.sym == sym) return key.vk;
     return kVkNoMapping;

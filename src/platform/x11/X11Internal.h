@@ -79,6 +79,8 @@ std::intptr_t Deliver(Window window, std::uint32_t msg, std::uintptr_t wParam, s
 bool IsOutermost(Window window, const WindowInfo& info);
 // Keeps a topmost pop-up above windows that are not override-redirect ones.
 void KeepAbove(Window window, WindowInfo& info);
+// The client area's size: ours as last asked for, another client's from the server.
+bool ClientSize(Window window, int& width, int& height);
 
 // ---- input (X11Input.cpp) --------------------------------------------------------------
 void HandleEvent(XEvent& event);  // translates and delivers; never throws
@@ -90,6 +92,8 @@ bool ModifierDown(int virtualKey, bool& known);
 // Signal handlers (installed by main) write to this pipe; the queue polls its read end.
 void InstallSignalHandlers();
 int WakeFd();
+// Queues a message for a window of ours (0 with WM_QUIT), taken before any X event.
+void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 // Reads the pipe empty, reaps finished children, and tells whether a termination request
 // came in that the queue has not yet turned into close messages.
 bool DrainWakeups();

@@ -71,11 +71,11 @@ void CheckSignals() {
     bool closing = false;
     for (const auto& [window, info] : Windows()) {
         if (info.Target && !info.DestroyedByUs && !info.DestroySent && IsOutermost(window, info)) {
-            Queue().push_back(Posted{window, WM_CLOSE, 0, 0});
+            Post(window, WM_CLOSE, 0, 0);
             closing = true;
         }
     }
-    if (!closing) Queue().push_back(Posted{0, WM_QUIT, 0, 0});
+    if (!closing) Post(0, WM_QUIT, 0, 0);
 }
 
 Window PaintPending() {
@@ -100,6 +100,10 @@ void InstallSignalHandlers() {
 }
 
 int WakeFd() { return wakePipe[0]; }
+
+void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    Queue().push_back(Posted{window, msg, wParam, lParam});
+}
 
 bool DrainWakeups() {
     char buffer[64];
@@ -165,18 +169,8 @@ void WaitForMessage(int timeoutMs) {
     }
 }
 
-void PostWindowMessage(Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    Queue().push_back(Posted{static_cast<Window>(window), msg, wParam, lParam});
-}
-
 void PostQuit(int exitCode) {
-    Queue().push_back(Posted{0, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0});
-}
-
-std::intptr_t DefaultWindowProc(Handle window, Message& message) {
-    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_CLOSE)
-        PostWindowMessage(window, WM_CLOSE, 0, 0);
-    return 0;
+    Post(0, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
 }
 
 }  // namespace Platform

@@ -3,6 +3,8 @@
 // override-redirect window that takes the keyboard and the pointer (a no-activate one, the
 // hint pop-up, takes nothing), and a captioned window
 // is an ordinary managed window of fixed size. The X window is the client area: no frame.
+// The default handling of a message is Windows' where the program relies on it: SC_CLOSE
+// closes the window.
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
@@ -142,10 +144,7 @@ WindowInfo* Find(Window window) {
 std::intptr_t Deliver(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     WindowInfo* info = Find(window);
     if (!info || !info->Target) return 0;
-    Platform::Message message;
-    message.Msg = msg;
-    message.WParam = wParam;
-    message.LParam = lParam;
+    Platform::Message message = Platform::MakeMessage(msg, wParam, lParam);
     info->Target->ReceiveMessage(message);  // may destroy the window: do not touch info after it
     return message.Result;
 }
@@ -182,6 +181,23 @@ void KeepAbove(Window window, WindowInfo& info) {
         info.LastRaise = now ? now : 1;
         XRaiseWindow(display, window);
     }
+}
+
+bool ClientSize(Window window, int& width, int& height) {
+    if (!Plausible(static_cast<Platform::Handle>(window))) return false;
+    if (const WindowInfo* info = Find(window)) {
+        width = info->Width;
+        height = info->Height;
+        return true;
+    }
+    ErrorTrap trap;
+    Window rootReturn = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(Dpy(), window, &rootReturn, &x, &y, &w, &h, &border, &depth) || trap.Failed()) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 }  // namespace X11Backend
@@ -337,24 +353,6 @@ bool OuterRect(Handle handle, Rect& rect) {
     return true;
 }
 
-bool ClientSize(Handle handle, int& width, int& height) {
-    if (!Plausible(handle)) return false;
-    Window window = static_cast<Window>(handle);
-    if (const WindowInfo* info = Find(window)) {
-        width = info->Width;
-        height = info->Height;
-        return true;
-    }
-    ErrorTrap trap;
-    Window rootReturn = 0;
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(Dpy(), window, &rootReturn, &x, &y, &w, &h, &border, &depth) || trap.Failed()) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
-}
-
 void MoveNativeWindow(Handle handle, int x, int y, int width, int height) {
     if (!Plausible(handle)) return;
     Window window = static_cast<Window>(handle);
@@ -391,16 +389,15 @@ bool PlaceWindow(Handle handle, Handle insertAfter, int x, int y, int cx, int cy
                          info->Width, info->Height);
     }
     if (!(flags & SWP_NOZORDER)) {
-        constexpr Handle kTop = 0, kBottom = 1, kNoTopmost = -2;
-        if (insertAfter == HWND_TOPMOST || insertAfter == kTop) {
+        if (insertAfter == HWND_TOPMOST || insertAfter == HWND_TOP) {
             if (insertAfter == HWND_TOPMOST && info && !info->Topmost) {
                 info->Topmost = true;
                 if (info->Type == Kind::Managed) SetAboveState(window, *info, true);
             }
             XRaiseWindow(display, window);
-        } else if (insertAfter == kBottom) {
+        } else if (insertAfter == HWND_BOTTOM) {
             XLowerWindow(display, window);
-        } else if (insertAfter == kNoTopmost && info && info->Topmost) {
+        } else if (insertAfter == HWND_NOTOPMOST && info && info->Topmost) {
             info->Topmost = false;
             if (info->Type == Kind::Managed) SetAboveState(window, *info, false);
         }
@@ -439,6 +436,12 @@ void FocusWindow(Handle handle) {
     ErrorTrap trap;  // BadMatch while the window is not viewable yet
     XSetInputFocus(Dpy(), static_cast<Window>(handle), RevertToParent, CurrentTime);
     trap.Failed();
+}
+
+std::intptr_t DefaultWindowProc(Handle window, Message& message) {
+    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_CLOSE)
+        Post(static_cast<Window>(window), WM_CLOSE, 0, 0);
+    return 0;
 }
 
 }  // namespace Platform

@@ -1,25 +1,12 @@
-// The headless backend's state, start-up, clock and scheduled test actions.
+// The virtual clock: it moves only when a test advances it or a wait of the program does, and
+// it runs the actions the tests scheduled when it reaches them. A run that passes its limit
+// is ended so that a test can never hang.
 #include <algorithm>
 
-#include "HeadlessSettings.h"
 #include "HeadlessState.h"
-
-bool FindEmbeddedResource(const char* name, const std::uint8_t*& data, std::size_t& size);
 
 namespace Headless {
 
-State& S() {
-    static State state;
-    return state;
-}
-
-void Reset() {
-    S() = State();
-    ResetStore();
-}
-
-void SetCommandLine(const std::string& commandLine) { S().commandLine = commandLine; }
-void SetScreenSize(int width, int height) { S().screenWidth = width; S().screenHeight = height; }
 std::uint64_t Now() { return S().now; }
 void SetNow(std::uint64_t milliseconds) { S().now = S().runStart = milliseconds; }
 void Advance(std::uint64_t milliseconds) { S().now += milliseconds; }
@@ -31,7 +18,6 @@ void CallAt(std::uint64_t at, std::function<void()> action) {
     S().schedule.push_back({at, S().scheduleOrder++, std::move(action)});
 }
 
-// Runs every scheduled action that is due, earliest first.
 void RunDue() {
     for (;;) {
         auto& schedule = S().schedule;
@@ -52,18 +38,7 @@ bool NextScheduled(std::uint64_t& at) {
     return true;
 }
 
-int WaitCalls() { return S().waitCalls; }
-
 }  // namespace Headless
-
-std::string Platform::CommandLine() { return Headless::S().commandLine; }
-
-bool Platform::GetResource(const char* name, const std::uint8_t*& data, std::size_t& size) {
-    return FindEmbeddedResource(name, data, size);
-}
 
 std::uint32_t Platform::TickCount() { return static_cast<std::uint32_t>(Headless::S().now); }
 std::uint64_t Platform::MonotonicMicroseconds() { return Headless::S().now * 1000u; }
-
-int Platform::ScreenWidth() { return Headless::S().screenWidth; }
-int Platform::ScreenHeight() { return Headless::S().screenHeight; }

@@ -1,6 +1,6 @@
 // UTF-8 <-> UTF-16 for the wide Win32 calls. Embedded NULs are converted like any other
 // character, so registry data keeps its terminator.
-#include "Win32Text.h"
+#include "Win32Unicode.h"
 
 #include <windows.h>
 

@@ -25,8 +25,7 @@ struct Message {
     std::intptr_t Result = 0;
 };
 
-// Every backend builds the records it hands to a target with this, so that Result always
-// starts at 0 whatever the message.
+// How every backend builds the record it hands to a target: Result starts at 0.
 inline Message MakeMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
     Message message;
     message.Msg = msg;

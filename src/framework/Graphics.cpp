@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "BmpDecode.h"
-#include "Forms.h"
 #include "SysUtils.h"
 
 namespace {
@@ -77,9 +76,9 @@ void TCanvas::FillRect(const TRect& rect) {
                         std::max(right - left, 0), pixel);
         return;
     }
-    if (rect.Width() <= 0 || rect.Height() <= 0 || form_->HandleAllocated() == false) return;
+    if (rect.Width() <= 0 || rect.Height() <= 0 || window_ == 0) return;
     const std::vector<std::uint32_t> fill(static_cast<std::size_t>(rect.Width()) * rect.Height(), pixel);
-    Platform::PresentPixels(form_->Handle(), fill.data(), rect.Width(),
+    Platform::PresentPixels(window_, fill.data(), rect.Width(),
                             {0, 0, rect.Width(), rect.Height()}, rect.Left, rect.Top);
 }
 
@@ -113,8 +112,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
 
 void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
     if (bitmap_ == nullptr) {
-        if (!form_->HandleAllocated()) return;
-        Platform::PresentPixels(form_->Handle(), bitmap->Pixels(), bitmap->GetWidth(),
+        if (window_ == 0) return;
+        Platform::PresentPixels(window_, bitmap->Pixels(), bitmap->GetWidth(),
                                 {0, 0, bitmap->GetWidth(), bitmap->GetHeight()}, x, y);
         return;
     }

@@ -1,6 +1,8 @@
 // Forwarding of the named system calls to the platform.
 #include "WinApi.h"
 
+#include "Application.h"
+
 namespace {
 unsigned lastError = 0;
 }
@@ -38,7 +40,6 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
-std::uint32_t GetTickCount() { return Platform::TickCount(); }
 std::uint64_t MonotonicMicroseconds() { return Platform::MonotonicMicroseconds(); }
 
 HANDLE CreateMutex(const std::string& name) {

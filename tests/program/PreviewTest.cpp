@@ -54,7 +54,11 @@ TEST_F(PreviewTest, SaverBecomesTheHostsChildAndTakesItsSizeAfterCreation) {
 
 TEST_F(PreviewTest, WindowHasTheHostsSizeWhileRunning) {
     int width = 0, height = 0;
-    Headless::CallAt(At(200), [&] { Platform::ClientSize(MainWindow(), width, height); });
+    // Borderless: the whole window is client area.
+    Headless::CallAt(At(200), [&] {
+        width = Headless::Window(MainWindow())->width;
+        height = Headless::Window(MainWindow())->height;
+    });
     CloseAt(300);
     EXPECT_EQ(Run("/p " + Handle()), 0);
     EXPECT_EQ(width, 152);

@@ -99,18 +99,19 @@ TEST_F(SettingsDialogTest, OpensAsDesignedAndCentred) {
                   f->Image1->Left, f->Image1->Top, f->Label1->Left, f->Label1->Top, f->RadioGroup1->Left,
                   f->RadioGroup1->Top};
         caption = Headless::Window(MainWindow())->request.Caption;
-        Platform::ClientSize(MainWindow(), width, height);
+        const auto* w = Headless::Window(MainWindow());
+        const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
+        width = w->width - inset.Left - inset.Right;
+        height = w->height - inset.Top - inset.Bottom;
     });
     EXPECT_EQ(RunDialog(), 0);
     EXPECT_EQ(places, (std::vector<int>{40, 184, 145, 184, 81, 128, 12, 160, 16, 64}));
     EXPECT_EQ(caption, "Prism Chorus");
     EXPECT_EQ(width, 250);
     EXPECT_EQ(height, 217);
-    Platform::Rect outer;
     const auto* w = Headless::Window(MainWindow());
     EXPECT_EQ(w->x, (1024 - w->width) / 2);
     EXPECT_EQ(w->y, (768 - w->height) / 2);
-    (void)outer;
     // Its texts were drawn, Japanese included.
     std::vector<std::string> texts;
     for (const auto& t : Headless::TextCalls()) texts.push_back(t.text);

@@ -71,9 +71,12 @@ void TCanvas::FillRect(const TRect& rect) {
         const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
         const int right = std::min(rect.Right, bitmap_->GetWidth());
         const int bottom = std::min(rect.Bottom, bitmap_->GetHeight());
+        // Clipped away entirely: stop before a row pointer is formed, since for a rectangle
+        // beyond the right edge it would point past the pixels (or offset a null buffer).
+        if (left >= right || top >= bottom) return;
         for (int y = top; y < bottom; ++y)
             std::fill_n(bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y) * bitmap_->GetWidth() + left,
-                        std::max(right - left, 0), pixel);
+                        right - left, pixel);
         return;
     }
     if (rect.Width() <= 0 || rect.Height() <= 0 || window_ == 0) return;
@@ -120,7 +123,7 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + bitmap->GetWidth(), bitmap_->GetWidth());
     const int bottom = std::min(y + bitmap->GetHeight(), bitmap_->GetHeight());
-    if (right <= left) return;
+    if (right <= left || bottom <= top) return;
     for (int row = top; row < bottom; ++row)
         std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
                     right - left,

@@ -31,6 +31,13 @@ void TApplication::CreateFormFinish(TForm* form) {
     if (MainForm == nullptr) MainForm = form;
 }
 
+TForm* TApplication::FindForm(HWND handle) const {
+    if (handle == 0) return nullptr;
+    for (TForm* form : forms_)
+        if (form->handle_ == handle) return form;
+    return nullptr;
+}
+
 // ---- the message loop -------------------------------------------------------------------------
 
 void TApplication::Run() {

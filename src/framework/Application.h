@@ -56,6 +56,8 @@ public:
     TForm* MainForm = nullptr;
     TIdleEvent OnIdle;
     bool IsMainForm(const TForm* form) const override { return form == MainForm; }
+    // The form whose native window this is, or nullptr.
+    TForm* FindForm(HWND handle) const;
 
     // The tooltip of a control: shown after the pointer rests on it for HintPause ms, hidden
     // after HintHidePause ms, when the pointer leaves it or on a click or key.

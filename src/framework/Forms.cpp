@@ -145,6 +145,19 @@ void TForm::SetTop(int top) { top_ = top; MoveWindowTo(); }
 void TForm::SetWidth(int width) { width_ = std::max(width, 0); MoveWindowTo(); }
 void TForm::SetHeight(int height) { height_ = std::max(height, 0); MoveWindowTo(); }
 
+bool TForm::PlaceWindow(HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    if (!Platform::PlaceWindow(Handle(), insertAfter, x, y, cx, cy, flags)) return false;
+    if ((flags & SWP_NOMOVE) == 0) {
+        left_ = x;
+        top_ = y;
+    }
+    if ((flags & SWP_NOSIZE) == 0) {
+        width_ = std::max(cx, 0);
+        height_ = std::max(cy, 0);
+    }
+    return true;
+}
+
 void TForm::SetCaption(const std::string& caption) {
     caption_ = caption;
     if (handle_ != 0) Platform::SetCaption(handle_, caption_);

@@ -69,6 +69,10 @@ public:
     int GetClientHeight() const;
     void SetClientWidth(int width);
     void SetClientHeight(int height);
+    // Places the window as the system's SetWindowPos does (SWP_NOMOVE and SWP_NOSIZE keep
+    // the place or the size; insertAfter orders it) and keeps the form's bounds in step, so a
+    // later change of one of them does not move the window back.
+    bool PlaceWindow(HWND insertAfter, int x, int y, int cx, int cy, unsigned flags);
 
     // The native window, created on first use with the parameters of CreateParams.
     HWND Handle() override;

@@ -22,6 +22,10 @@ BOOL GetWindowRect(HWND window, TRect* rect) {
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    // A form's window goes through the form, which keeps its own bounds and moves the window
+    // to them whenever one changes.
+    TForm* form = Application != nullptr ? Application->FindForm(window) : nullptr;
+    if (form != nullptr) return form->PlaceWindow(insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
     return Platform::PlaceWindow(window, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
 }
 

@@ -1,6 +1,6 @@
-// One frame step of the saver at three screen sizes, beside a plain fill of the same band in
-// the same run: the fill is the floor no frame can go below. The saver runs on the headless
-// backend, whose waits move a virtual clock, so only the drawing is timed.
+// The drawing of one frame of the saver at three screen sizes, beside a plain fill of the same
+// band in the same run: the fill is the floor no frame can go below. The saver runs on the
+// headless backend; only DrawFrame is timed, not the pacing that follows it in AppIdle.
 #include <benchmark/benchmark.h>
 
 #include "Saver.h"
@@ -28,9 +28,8 @@ void WithRunningSaver(int width, int height, Body body) {
 void FrameStep(benchmark::State& state) {
     WithRunningSaver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
         for (auto _ : state) {
-            bool done = true;
-            SaverForm->AppIdle(nullptr, done);
-            benchmark::DoNotOptimize(done);
+            SaverForm->DrawFrame();
+            benchmark::DoNotOptimize(SaverForm->BandBitmap->Pixels());
         }
     });
     state.SetLabel("band " + std::to_string(state.range(0)) + "x160");

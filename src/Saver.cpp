@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Random.h"
+#include "framework/Application.h"
 #include "framework/Registry.h"
 #include "framework/WinApi.h"
 
@@ -171,7 +172,15 @@ void TSaverForm::ClearBand() {
 }
 
 void TSaverForm::AppIdle(TObject*, bool& Done) {
-    const std::uint64_t Start = MonotonicMicroseconds();
+    const std::uint64_t FrameEnd = MonotonicMicroseconds() + FramePeriod;
+    DrawFrame();
+    // Handle messages as they come until the frame's time is up, sleeping in between rather
+    // than spinning: a saver runs for hours while nobody watches.
+    Application->ProcessMessagesUntil(FrameEnd);
+    Done = false;
+}
+
+void TSaverForm::DrawFrame() {
     ClearBand();
     // The quarter-note cell governs speed, spread and retirement of every shape.
     const std::int32_t W = ImageList1->GetWidth(), H = ImageList1->GetHeight();
@@ -201,17 +210,4 @@ void TSaverForm::AppIdle(TObject*, bool& Done) {
     }
     FirstFrame = false;
     Canvas()->Draw(0, (GetClientHeight() - BandBitmap->GetHeight()) / 2, BandBitmap.get());
-
-    // Handle messages as they come until the frame's time is up, sleeping in between rather
-    // than spinning: a saver runs for hours while nobody watches.
-    for (;;) {
-        std::uint64_t Elapsed = MonotonicMicroseconds() - Start;
-        if (Elapsed >= FramePeriod) break;
-        Application->ProcessMessages();
-        Elapsed = MonotonicMicroseconds() - Start;
-        if (Elapsed >= FramePeriod) break;
-        // Rounded up: waking early would only mean another wait.
-        Application->WaitForMessage(static_cast<int>((FramePeriod - Elapsed + 999) / 1000));
-    }
-    Done = false;
 }

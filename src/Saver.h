@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/Controls.h"
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
+#include "framework/StdCtrls.h"
 
 class TSaverForm : public TForm {
 public:
@@ -31,6 +31,9 @@ public:
     void FormDestroy(TObject* Sender);
     void WMSysCommand(TMessage& Message);
     void AppIdle(TObject* Sender, bool& Done);
+    // One frame: the notes move (or spawn), are drawn into the band, and the band is copied
+    // to the middle of the window. Returns at once; the pacing is AppIdle's.
+    void DrawFrame();
 
     // the band being composed and the scratch cell
     std::unique_ptr<TBitmap> BandBitmap;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "framework/Controls.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 
 class TSetteiForm : public TForm {
 public:

@@ -5,6 +5,9 @@
 
 #include "Saver.h"
 #include "Settei.h"
+#include "framework/Application.h"
+#include "framework/Startup.h"
+#include "framework/SysUtils.h"
 #include "framework/WinApi.h"
 
 namespace {

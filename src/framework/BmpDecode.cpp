@@ -6,13 +6,13 @@
 
 namespace {
 
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kInfoHeaderSize = 40;  // BITMAPINFOHEADER; later versions extend it
-constexpr std::uint32_t kBiRgb = 0;
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::uint32_t InfoHeaderSize = 40;  // BITMAPINFOHEADER; later versions extend it
+constexpr std::uint32_t BiRgb = 0;
 // Far beyond any picture the program draws, and small enough that the pixel buffer's size
 // cannot overflow anywhere.
-constexpr std::int64_t kMaxSide = 16384;
-constexpr std::int64_t kMaxPixels = std::int64_t(1) << 26;
+constexpr std::int64_t MaxSide = 16384;
+constexpr std::int64_t MaxPixels = std::int64_t(1) << 26;
 
 std::uint32_t Read16(const std::uint8_t* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8;
@@ -33,15 +33,15 @@ bool Fail(std::string& error, const char* reason) {
 
 bool DecodeBmp(const std::uint8_t* data, std::size_t size, int& width, int& height,
                std::vector<std::uint32_t>& pixels, std::string& error) {
-    if (data == nullptr || size < kFileHeaderSize + kInfoHeaderSize)
+    if (data == nullptr || size < FileHeaderSize + InfoHeaderSize)
         return Fail(error, "file too short");
     if (data[0] != 'B' || data[1] != 'M') return Fail(error, "not a BMP file");
 
     const std::uint64_t pixelOffset = Read32(data + 10);
-    const std::uint8_t* info = data + kFileHeaderSize;
+    const std::uint8_t* info = data + FileHeaderSize;
     const std::uint64_t infoSize = Read32(info);
-    if (infoSize < kInfoHeaderSize) return Fail(error, "unsupported header version");
-    if (kFileHeaderSize + infoSize > size) return Fail(error, "header truncated");
+    if (infoSize < InfoHeaderSize) return Fail(error, "unsupported header version");
+    if (FileHeaderSize + infoSize > size) return Fail(error, "header truncated");
 
     // Stored as signed 32-bit; a negative height means rows run top-down.
     const std::int64_t w = std::int32_t(Read32(info + 4));
@@ -52,12 +52,12 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, int& width, int& heig
     const std::uint32_t coloursUsed = Read32(info + 32);
 
     if (planes != 1) return Fail(error, "bad plane count");
-    if (compression != kBiRgb) return Fail(error, "compressed BMP not supported");
+    if (compression != BiRgb) return Fail(error, "compressed BMP not supported");
     if (bitCount != 8 && bitCount != 24 && bitCount != 32)
         return Fail(error, "unsupported bit depth");
     const std::int64_t rows = std::llabs(h);
     if (w <= 0 || rows == 0) return Fail(error, "empty or negative size");
-    if (w > kMaxSide || rows > kMaxSide || w * rows > kMaxPixels)
+    if (w > MaxSide || rows > MaxSide || w * rows > MaxPixels)
         return Fail(error, "picture too large");
 
     // The palette follows the info header; an 8-bit file lists 256 colours unless it says
@@ -66,7 +66,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, int& width, int& heig
     if (bitCount == 8) {
         const std::uint64_t count = coloursUsed == 0 ? 256 : coloursUsed;
         if (count > 256) return Fail(error, "bad palette size");
-        const std::uint64_t paletteStart = kFileHeaderSize + infoSize;
+        const std::uint64_t paletteStart = FileHeaderSize + infoSize;
         if (paletteStart + count * 4 > size || paletteStart + count * 4 > pixelOffset)
             return Fail(error, "palette truncated");
         for (std::uint64_t i = 0; i < count; ++i) {
@@ -76,7 +76,7 @@ bool DecodeBmp(const std::uint8_t* data, std::size_t size, int& width, int& heig
     }
 
     const std::uint64_t stride = (std::uint64_t(w) * bitCount + 31) / 32 * 4;
-    if (pixelOffset < kFileHeaderSize + infoSize || pixelOffset > size ||
+    if (pixelOffset < FileHeaderSize + infoSize || pixelOffset > size ||
         stride * std::uint64_t(rows) > size - pixelOffset)
         return Fail(error, "pixel data truncated");
 

@@ -1,82 +1,79 @@
-// The controls forms are laid out with. Each is drawn by its form into the form's composed
-// picture and takes the mouse there.
+// TControl, the base of the dialog's controls, and TWinControl, the window they lie in.
+// A control has no window of its own: its parent draws it into the parent's composed picture
+// and hands it the mouse and keys; a control only knows its parent through TWinControl.
 #pragma once
 
-#include "Forms.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-bool ApplyFontProperty(TFont& font, const std::string& name, const LayoutValue& value);
-TColor LayoutColor(const LayoutValue& value);
+#include "Classes.h"
+#include "Graphics.h"
 
-// A picture; hidden ones only carry their bitmap for the program.
-class TImage : public TControl {
+enum TCursor { crDefault, crHandPoint };
+
+class TWinControl;
+
+class TControl : public TComponent {
 public:
-    using TControl::TControl;
-    TPicture* Picture() { return &picture_; }
-    void Paint(TCanvas* canvas) override;
-    void SetProperty(const std::string& name, const LayoutValue& value) override;
+    // A control owned by a TWinControl lies in it.
+    explicit TControl(TComponent* owner);
+
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    TCursor Cursor = crDefault;
+    std::string Hint;
+    bool ShowHint = false;
+    TWinControl* Parent() const { return parent_; }
+
+    bool Contains(int x, int y) const {
+        return x >= Left && x < Left + Width && y >= Top && y < Top + Height;
+    }
+    void Invalidate();
+
+    virtual void Paint(TCanvas* canvas);
+    virtual bool CanFocus() const { return false; }
+    // Mouse input in client coordinates of the parent.
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void MouseDown(int button, int x, int y);
+    virtual void MouseUp(int button, int x, int y);
+    virtual void Click();
+    // Keys for the focused control; true when the key was used.
+    virtual bool KeyDown(std::uint16_t key, TShiftState shift);
+    // Makes the control's native window where it has one; called when its parent is shown.
+    virtual void CreateNative(HWND parent);
+    // A WM_COMMAND from a native child; true when it was this control's.
+    virtual bool Command(std::uintptr_t wParam);
+    virtual void Focus();
+
+    TNotifyEvent OnClick;
+    TMouseMoveEvent OnMouseMove;
 
 private:
-    TPicture picture_;
+    TWinControl* parent_ = nullptr;
 };
 
-// Text in its own font and colour on the form's colour; it takes the mouse where it lies.
-class TLabel : public TControl {
+// What a control needs of the window it lies in. TForm is the only one here.
+class TWinControl : public TComponent {
 public:
-    using TControl::TControl;
-    std::string Caption;
-    TFont Font;
-    void Paint(TCanvas* canvas) override;
-    void SetProperty(const std::string& name, const LayoutValue& value) override;
-};
+    using TComponent::TComponent;
 
-// A flat button drawn by its form: raised, sunken while held, clicked when the left button is
-// released over it. It never takes the focus.
-class TSpeedButton : public TControl {
-public:
-    using TControl::TControl;
-    std::string Caption;
+    TColor Color = clBtnFace;
     TFont Font;
-    bool Down() const { return held_ && over_; }
-    void Paint(TCanvas* canvas) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
-    void MouseDown(int button, int x, int y) override;
-    void MouseUp(int button, int x, int y) override;
-    void SetProperty(const std::string& name, const LayoutValue& value) override;
+
+    // The native window, created on first use.
+    virtual HWND Handle() = 0;
+    // Asks for the whole window to be drawn again.
+    virtual void Invalidate() = 0;
+    TControl* FocusedControl() const { return focused_; }
+    // Gives the keyboard focus to a control that can take it (nullptr: to none).
+    virtual void FocusControl(TControl* control) = 0;
+
+protected:
+    std::vector<TControl*> controls_;  // in creation order: the order of drawing and tabbing
+    TControl* focused_ = nullptr;
 
 private:
-    bool held_ = false;
-    bool over_ = false;
-};
-
-// A framed group of radio buttons in one column; the only control that takes the focus.
-// Arrow keys and Space choose; a choice changes ItemIndex at once; -1 shows none.
-class TRadioGroup : public TControl {
-public:
-    using TControl::TControl;
-    std::string Caption;
-    TFont Font;
-    std::vector<std::string> Items;
-    int ItemIndex() const { return itemIndex_; }
-    // Clamps: below -1 gives -1, at or past the item count gives the last item.
-    void SetItemIndex(int index);
-    int TabOrder = 0;
-
-    // The rectangle of item i, in form coordinates.
-    TRect ItemRect(int index) const;
-    bool CanFocus() const override { return true; }
-    void Paint(TCanvas* canvas) override;
-    void MouseDown(int button, int x, int y) override;
-    bool KeyDown(std::uint16_t key, TShiftState shift) override;
-    // Where the system has its own radio buttons, they stand in for the drawn ones.
-    void CreateNative(HWND parent) override;
-    bool Command(std::uintptr_t wParam) override;
-    void Focus() override;
-    HWND NativeHandle() const { return native_; }
-    void SetProperty(const std::string& name, const LayoutValue& value) override;
-
-private:
-    static constexpr int FirstItemId = 100;
-    int itemIndex_ = -1;
-    int focusItem_ = 0;
-    HWND native_ = 0;
+    friend class TControl;  // a new control adds itself
 };

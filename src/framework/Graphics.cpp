@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "BmpDecode.h"
-#include "Forms.h"
 #include "SysUtils.h"
 
 namespace {
@@ -72,14 +71,17 @@ void TCanvas::FillRect(const TRect& rect) {
         const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
         const int right = std::min(rect.Right, bitmap_->GetWidth());
         const int bottom = std::min(rect.Bottom, bitmap_->GetHeight());
+        // Clipped away entirely: stop before a row pointer is formed, since for a rectangle
+        // beyond the right edge it would point past the pixels (or offset a null buffer).
+        if (left >= right || top >= bottom) return;
         for (int y = top; y < bottom; ++y)
             std::fill_n(bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y) * bitmap_->GetWidth() + left,
-                        std::max(right - left, 0), pixel);
+                        right - left, pixel);
         return;
     }
-    if (rect.Width() <= 0 || rect.Height() <= 0 || form_->HandleAllocated() == false) return;
+    if (rect.Width() <= 0 || rect.Height() <= 0 || window_ == 0) return;
     const std::vector<std::uint32_t> fill(static_cast<std::size_t>(rect.Width()) * rect.Height(), pixel);
-    Platform::PresentPixels(form_->Handle(), fill.data(), rect.Width(),
+    Platform::PresentPixels(window_, fill.data(), rect.Width(),
                             {0, 0, rect.Width(), rect.Height()}, rect.Left, rect.Top);
 }
 
@@ -113,15 +115,15 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
 
 void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
     if (bitmap_ == nullptr) {
-        if (!form_->HandleAllocated()) return;
-        Platform::PresentPixels(form_->Handle(), bitmap->Pixels(), bitmap->GetWidth(),
+        if (window_ == 0) return;
+        Platform::PresentPixels(window_, bitmap->Pixels(), bitmap->GetWidth(),
                                 {0, 0, bitmap->GetWidth(), bitmap->GetHeight()}, x, y);
         return;
     }
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + bitmap->GetWidth(), bitmap_->GetWidth());
     const int bottom = std::min(y + bitmap->GetHeight(), bitmap_->GetHeight());
-    if (right <= left) return;
+    if (right <= left || bottom <= top) return;
     for (int row = top; row < bottom; ++row)
         std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
                     right - left,

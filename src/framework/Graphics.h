@@ -45,12 +45,14 @@ struct TFont {
 struct TBrush { TColor Color = clWhite; };
 
 class TBitmap;
-class TForm;
 
 class TCanvas {
 public:
+    // A bitmap's canvas draws into its pixels.
     explicit TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
-    explicit TCanvas(TForm* form) : form_(form) {}
+    // A window's canvas presents what is drawn on it at once, while it has a window.
+    TCanvas() = default;
+    void SetWindow(Platform::Handle window) { window_ = window; }
 
     TBrush Brush;
     TFont Font;
@@ -66,7 +68,7 @@ public:
 
 private:
     TBitmap* bitmap_ = nullptr;
-    TForm* form_ = nullptr;
+    Platform::Handle window_ = 0;  // for a window's canvas; 0 while there is no window
 };
 
 class TBitmap {

@@ -8,7 +8,7 @@
 #include "Graphics.h"
 #include "platform/Platform.h"
 
-class THintWindow : private Platform::MessageTarget {
+class THintWindow final : private Platform::MessageTarget {
 public:
     // touched runs when the pointer reaches the pop-up: it must not stand in the way, so the
     // owner takes it down (later, outside this window's own message).

@@ -32,10 +32,3 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index) {
     if (index < 0 || index >= Count()) return;
     canvas->Draw(x, y, images_[static_cast<std::size_t>(index)].get());
 }
-
-void TImageList::SetProperty(const std::string& name, const LayoutValue& value) {
-    if (name == "Width") SetWidth(value.Integer());
-    else if (name == "Height") SetHeight(value.Integer());
-    else if (name == "Masked") Masked = value.Boolean();
-    else TComponent::SetProperty(name, value);
-}

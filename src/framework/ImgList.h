@@ -2,11 +2,11 @@
 // builds its note cells into three of these once and draws from them every frame.
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "Classes.h"
 #include "Graphics.h"
-#include "Forms.h"
 
 class TImageList : public TComponent {
 public:
@@ -25,8 +25,6 @@ public:
     int Add(TBitmap* image, TBitmap* mask);
     // Copies image `index` with its top-left corner at (x, y), opaque and clipped.
     void Draw(TCanvas* canvas, int x, int y, int index);
-
-    void SetProperty(const std::string& name, const LayoutValue& value) override;
 
 private:
     int width_ = 16, height_ = 16;

@@ -6,11 +6,11 @@
 
 #include "SysUtils.h"
 
-namespace {
-
-[[noreturn]] void Fail(int line, const std::string& what) {
+void LayoutFault(int line, const std::string& what) {
     throw Exception("Form layout, line " + std::to_string(line) + ": " + what);
 }
+
+namespace {
 
 std::string Trim(const std::string& s) {
     std::size_t a = 0, b = s.size();
@@ -37,17 +37,18 @@ std::string ReadText(const std::string& s, std::size_t& i, int line) {
         }
         out += s[i];
     }
-    Fail(line, "unterminated text");
+    LayoutFault(line, "unterminated text");
 }
 
 LayoutValue ParseValue(const std::string& s, int line) {
     LayoutValue v;
-    if (s.empty()) Fail(line, "missing value");
+    v.Line = line;
+    if (s.empty()) LayoutFault(line, "missing value");
     if (s[0] == '\'') {
         std::size_t i = 0;
         v.kind = LayoutValue::Kind::Text;
         v.text = ReadText(s, i, line);
-        if (i != s.size()) Fail(line, "junk after text");
+        if (i != s.size()) LayoutFault(line, "junk after text");
         return v;
     }
     if (s[0] == '(') {
@@ -55,20 +56,20 @@ LayoutValue ParseValue(const std::string& s, int line) {
         std::size_t i = 1;
         for (;;) {
             while (i < s.size() && s[i] == ' ') ++i;
-            if (i >= s.size()) Fail(line, "unterminated list");
+            if (i >= s.size()) LayoutFault(line, "unterminated list");
             if (s[i] == ')') { ++i; break; }
-            if (s[i] != '\'') Fail(line, "a list holds texts only");
+            if (s[i] != '\'') LayoutFault(line, "a list holds texts only");
             v.items.push_back(ReadText(s, i, line));
         }
-        if (i != s.size()) Fail(line, "junk after list");
+        if (i != s.size()) LayoutFault(line, "junk after list");
         return v;
     }
     if (s[0] == '$') {
-        if (s.size() < 2 || s.size() > 9) Fail(line, "bad hexadecimal number");
+        if (s.size() < 2 || s.size() > 9) LayoutFault(line, "bad hexadecimal number");
         std::uint32_t n = 0;
         for (std::size_t i = 1; i < s.size(); ++i) {
             const int c = std::tolower(static_cast<unsigned char>(s[i]));
-            if (!std::isxdigit(c)) Fail(line, "bad hexadecimal number");
+            if (!std::isxdigit(c)) LayoutFault(line, "bad hexadecimal number");
             n = n * 16 + static_cast<std::uint32_t>(std::isdigit(c) ? c - '0' : c - 'a' + 10);
         }
         v.number = n;
@@ -76,11 +77,11 @@ LayoutValue ParseValue(const std::string& s, int line) {
     }
     if (s[0] == '-' || std::isdigit(static_cast<unsigned char>(s[0]))) {
         std::int32_t n = 0;
-        if (!TryStrToInt(s, n)) Fail(line, "bad number '" + s + "'");
+        if (!TryStrToInt(s, n)) LayoutFault(line, "bad number '" + s + "'");
         v.number = n;
         return v;
     }
-    if (!IsName(s, false)) Fail(line, "bad value '" + s + "'");
+    if (!IsName(s, false)) LayoutFault(line, "bad value '" + s + "'");
     v.kind = LayoutValue::Kind::Identifier;
     v.text = s;
     return v;
@@ -89,23 +90,23 @@ LayoutValue ParseValue(const std::string& s, int line) {
 }  // namespace
 
 int LayoutValue::Integer() const {
-    if (kind != Kind::Number) throw Exception("Form layout: a number was expected");
+    if (kind != Kind::Number) LayoutFault(Line, "a number was expected");
     return static_cast<int>(static_cast<std::uint32_t>(number));
 }
 
 bool LayoutValue::Boolean() const {
     if (kind == Kind::Identifier && text == "True") return true;
     if (kind == Kind::Identifier && text == "False") return false;
-    throw Exception("Form layout: True or False was expected");
+    LayoutFault(Line, "True or False was expected");
 }
 
 const std::string& LayoutValue::Text() const {
-    if (kind != Kind::Text) throw Exception("Form layout: a text was expected");
+    if (kind != Kind::Text) LayoutFault(Line, "a text was expected");
     return text;
 }
 
 const std::string& LayoutValue::Identifier() const {
-    if (kind != Kind::Identifier) throw Exception("Form layout: a name was expected");
+    if (kind != Kind::Identifier) LayoutFault(Line, "a name was expected");
     return text;
 }
 
@@ -124,19 +125,19 @@ LayoutObject ParseLayout(const std::string& text) {
         if (content.empty() || content[0] == '#') continue;
         if (content.rfind("object ", 0) == 0) {
             const std::size_t colon = content.find(':');
-            if (colon == std::string::npos) Fail(line, "object needs 'Name: TClass'");
+            if (colon == std::string::npos) LayoutFault(line, "object needs 'Name: TClass'");
             LayoutObject object;
             object.Name = Trim(content.substr(7, colon - 7));
             object.ClassName = Trim(content.substr(colon + 1));
             object.Line = line;
             if (!IsName(object.Name, false) || !IsName(object.ClassName, false))
-                Fail(line, "bad object name or class");
-            if (stack.empty() && haveRoot) Fail(line, "a second top-level object");
+                LayoutFault(line, "bad object name or class");
+            if (stack.empty() && haveRoot) LayoutFault(line, "a second top-level object");
             stack.push_back(std::move(object));
             continue;
         }
         if (content == "end") {
-            if (stack.empty()) Fail(line, "'end' without object");
+            if (stack.empty()) LayoutFault(line, "'end' without object");
             LayoutObject done = std::move(stack.back());
             stack.pop_back();
             if (stack.empty()) { root = std::move(done); haveRoot = true; }
@@ -144,13 +145,13 @@ LayoutObject ParseLayout(const std::string& text) {
             continue;
         }
         const std::size_t eq = content.find('=');
-        if (eq == std::string::npos) Fail(line, "expected 'Name = value'");
-        if (stack.empty()) Fail(line, "property outside an object");
+        if (eq == std::string::npos) LayoutFault(line, "expected 'Name = value'");
+        if (stack.empty()) LayoutFault(line, "property outside an object");
         const std::string name = Trim(content.substr(0, eq));
-        if (!IsName(name, true)) Fail(line, "bad property name '" + name + "'");
+        if (!IsName(name, true)) LayoutFault(line, "bad property name '" + name + "'");
         stack.back().Properties.emplace_back(name, ParseValue(Trim(content.substr(eq + 1)), line));
     }
-    if (!stack.empty()) Fail(line, "missing 'end'");
-    if (!haveRoot) Fail(line, "no object");
+    if (!stack.empty()) LayoutFault(line, "missing 'end'");
+    if (!haveRoot) LayoutFault(line, "no object");
     return root;
 }

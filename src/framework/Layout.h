@@ -15,14 +15,19 @@
 #include <utility>
 #include <vector>
 
+// Raises the Exception of a fault in a layout, naming its line.
+[[noreturn]] void LayoutFault(int line, const std::string& what);
+
 struct LayoutValue {
     enum class Kind { Number, Identifier, Text, List };
     Kind kind = Kind::Number;
     std::int64_t number = 0;
     std::string text;                // the identifier or the text
     std::vector<std::string> items;  // a list
+    int Line = 0;                    // where the value stands
 
-    int Integer() const;             // a number; raises for anything else
+    // Each raises a fault on the value's line for a value of another kind.
+    int Integer() const;             // a number
     bool Boolean() const;            // True or False
     const std::string& Text() const;        // a text
     const std::string& Identifier() const;  // an identifier

@@ -43,13 +43,6 @@ std::string ParamStrOf(const std::string& commandLine, int index) {
 
 std::string ParamStr(int index) { return ParamStrOf(Platform::CommandLine(), index); }
 
-int ParamCount() {
-    const std::string line = Platform::CommandLine();
-    int count = 0;
-    while (!ParamStrOf(line, count + 1).empty()) ++count;
-    return count;
-}
-
 std::string AnsiUpperCase(const std::string& text) {
     std::string result;
     result.reserve(text.size());

@@ -22,7 +22,6 @@ public:
 // and control characters; a double-quoted stretch keeps its blanks and loses its quotes.
 // An index past the last argument gives empty text.
 std::string ParamStr(int index);
-int ParamCount();
 // The same splitting over any command line, for the platform-independent tests.
 std::string ParamStrOf(const std::string& commandLine, int index);
 

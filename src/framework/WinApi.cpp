@@ -1,6 +1,8 @@
 // Forwarding of the named system calls to the platform.
 #include "WinApi.h"
 
+#include "Application.h"
+
 namespace {
 unsigned lastError = 0;
 }
@@ -20,6 +22,10 @@ BOOL GetWindowRect(HWND window, TRect* rect) {
 }
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    // A form's window goes through the form, which keeps its own bounds and moves the window
+    // to them whenever one changes.
+    TForm* form = Application != nullptr ? Application->FindForm(window) : nullptr;
+    if (form != nullptr) return form->PlaceWindow(insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
     return Platform::PlaceWindow(window, insertAfter, x, y, cx, cy, flags) ? TRUE : FALSE;
 }
 
@@ -38,7 +44,6 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
-std::uint32_t GetTickCount() { return Platform::TickCount(); }
 std::uint64_t MonotonicMicroseconds() { return Platform::MonotonicMicroseconds(); }
 
 HANDLE CreateMutex(const std::string& name) {

@@ -1,11 +1,14 @@
 // The handful of system calls the program makes by name, forwarded to the platform so the
-// program reads the same on every backend. Results follow the system's conventions.
+// program reads the same on every backend. Results follow the system's conventions; the
+// system's names for messages, styles and flags come with them (platform/Messages.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "Forms.h"
+#include "Classes.h"
+#include "Graphics.h"
+#include "platform/Messages.h"
 
 using HANDLE = std::intptr_t;
 using BOOL = int;
@@ -21,9 +24,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
 BOOL GetCursorPos(TPoint* point);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
-std::uint32_t GetTickCount();
-// The same monotonic clock to the microsecond: frames are paced on it, since a millisecond
-// count can make a frame up to a millisecond short.
+// The monotonic clock to the microsecond: frames are paced on it, since a millisecond count
+// can make a frame up to a millisecond short.
 std::uint64_t MonotonicMicroseconds();
 // Creates the named mutex; GetLastError then tells whether it already existed.
 HANDLE CreateMutex(const std::string& name);

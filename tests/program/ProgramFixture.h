@@ -8,6 +8,7 @@
 
 #include "Saver.h"
 #include "Settei.h"
+#include "framework/Application.h"
 #include "platform/Messages.h"
 #include "platform/headless/Headless.h"
 #include "platform/headless/HeadlessSettings.h"

@@ -49,6 +49,20 @@ TEST_F(SaverWindowTest, FullScreenCoversThePrimaryScreenOnTopWithTheCursorHidden
     EXPECT_TRUE(window->destroyed);
 }
 
+TEST_F(SaverWindowTest, TheFormKeepsTheTopmostPlacementAndClosingLeavesTheWindowThere) {
+    std::vector<int> bounds;
+    Headless::CallAt(At(300), [&] {
+        bounds = {SaverForm->GetLeft(), SaverForm->GetTop(), SaverForm->GetWidth(), SaverForm->GetHeight()};
+        Headless::MessageAt(Headless::Now(), MainWindow(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Run("/s"), 0);
+    // The layout puts the form at 192,107; the topmost placement moved it to the origin.
+    EXPECT_EQ(bounds, (std::vector<int>{0, 0, 1024, 768}));
+    // Closing shrinks the window to nothing where it is, never back at the layout's place.
+    const auto* window = Headless::Window(MainWindow());
+    EXPECT_EQ((std::vector<int>{window->x, window->y, window->width, window->height}), (std::vector<int>{0, 0, 0, 0}));
+}
+
 TEST_F(SaverWindowTest, InputMethodIsSwitchedOffFromTheFirstFocus) {
     int imeAtFocus = -1;
     Headless::CallAt(At(300), [&] {

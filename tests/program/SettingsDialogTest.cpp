@@ -106,11 +106,9 @@ TEST_F(SettingsDialogTest, OpensAsDesignedAndCentred) {
     EXPECT_EQ(caption, "Prism Chorus");
     EXPECT_EQ(width, 250);
     EXPECT_EQ(height, 217);
-    Platform::Rect outer;
     const auto* w = Headless::Window(MainWindow());
     EXPECT_EQ(w->x, (1024 - w->width) / 2);
     EXPECT_EQ(w->y, (768 - w->height) / 2);
-    (void)outer;
     // Its texts were drawn, Japanese included.
     std::vector<std::string> texts;
     for (const auto& t : Headless::TextCalls()) texts.push_back(t.text);

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, ArtworkFile,
 
 // ---- The sprite sheets ----
 
-const std::array<std::uint32_t, 7> kMidTones = {0xD60000, 0xD67B00, 0xD6D600, 0x21D600,
+const std::array<std::uint32_t, 7> MidTones = {0xD60000, 0xD67B00, 0xD6D600, 0x21D600,
                                                 0x00D6C6, 0x185ABD, 0xA500D6};
 
 struct Sheet {
@@ -156,7 +156,7 @@ TEST_P(NoteSheet, MidToneIsTheClearlyMostFrequentColourOfEachCell) {
                 runnerUp = count;
             }
         }
-        EXPECT_EQ(top, kMidTones[std::size_t(cell)]) << s.name << " cell " << cell;
+        EXPECT_EQ(top, MidTones[std::size_t(cell)]) << s.name << " cell " << cell;
         EXPECT_GT(topCount, 3 * runnerUp / 2) << s.name << " cell " << cell;
         // Shaded, not flat: darker and lighter tones of the note surround the mid-tone.
         EXPECT_GE(counts.size(), 8u) << s.name << " cell " << cell;

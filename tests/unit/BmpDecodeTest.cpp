@@ -18,23 +18,23 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A 3x2 picture: odd width, so 8-bit and 24-bit rows carry padding.
-constexpr int kWidth = 3;
-constexpr int kHeight = 2;
-const std::uint32_t kPicture[kHeight][kWidth] = {
+constexpr int PictureWidth = 3;
+constexpr int PictureHeight = 2;
+const std::uint32_t PicturePixels[PictureHeight][PictureWidth] = {
     {0xFF0000, 0x00FF00, 0x0000FF},
     {0x123456, 0xFFFFFF, 0x000000},
 };
 
 // Offsets of the fields the damage cases change.
-constexpr std::size_t kPixelOffsetField = 10;
-constexpr std::size_t kInfoSizeField = 14;
-constexpr std::size_t kWidthField = 18;
-constexpr std::size_t kHeightField = 22;
-constexpr std::size_t kPlanesField = 26;
-constexpr std::size_t kBitCountField = 28;
-constexpr std::size_t kCompressionField = 30;
-constexpr std::size_t kColoursUsedField = 46;
-constexpr std::size_t kPaletteStart = 54;
+constexpr std::size_t PixelOffsetField = 10;
+constexpr std::size_t InfoSizeField = 14;
+constexpr std::size_t WidthField = 18;
+constexpr std::size_t HeightField = 22;
+constexpr std::size_t PlanesField = 26;
+constexpr std::size_t BitCountField = 28;
+constexpr std::size_t CompressionField = 30;
+constexpr std::size_t ColoursUsedField = 46;
+constexpr std::size_t PaletteStart = 54;
 
 void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
     b[at] = std::uint8_t(v);
@@ -55,32 +55,32 @@ std::uint32_t Read32(const Bytes& b, std::size_t at) {
 // the index as a colour, or read the palette from the wrong place, gets other colours.
 std::uint8_t PaletteSlot(int i) { return std::uint8_t(3 + 7 * i); }
 
-// Encodes kPicture with the given depth and row order. An 8-bit file lists `paletteSize`
+// Encodes PicturePixels with the given depth and row order. An 8-bit file lists `paletteSize`
 // colours (0 writes the field as 0, meaning 256). A 32-bit file's unused byte is 0xAB.
 Bytes Encode(int bits, bool topDown, std::uint32_t paletteSize = 64) {
     const std::uint32_t listed = bits == 8 ? (paletteSize == 0 ? 256 : paletteSize) : 0;
-    const std::size_t stride = (std::size_t(kWidth) * bits + 31) / 32 * 4;
-    const std::size_t pixelOffset = kPaletteStart + listed * 4;
-    Bytes b(pixelOffset + stride * kHeight, 0);
+    const std::size_t stride = (std::size_t(PictureWidth) * bits + 31) / 32 * 4;
+    const std::size_t pixelOffset = PaletteStart + listed * 4;
+    Bytes b(pixelOffset + stride * PictureHeight, 0);
     b[0] = 'B';
     b[1] = 'M';
     Put32(b, 2, std::uint32_t(b.size()));
-    Put32(b, kPixelOffsetField, std::uint32_t(pixelOffset));
-    Put32(b, kInfoSizeField, 40);
-    Put32(b, kWidthField, kWidth);
-    Put32(b, kHeightField, std::uint32_t(topDown ? -kHeight : kHeight));
-    Put16(b, kPlanesField, 1);
-    Put16(b, kBitCountField, std::uint32_t(bits));
-    Put32(b, kColoursUsedField, bits == 8 ? paletteSize : 0);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint32_t c = kPicture[y][x];
-            const int stored = topDown ? y : kHeight - 1 - y;
+    Put32(b, PixelOffsetField, std::uint32_t(pixelOffset));
+    Put32(b, InfoSizeField, 40);
+    Put32(b, WidthField, PictureWidth);
+    Put32(b, HeightField, std::uint32_t(topDown ? -PictureHeight : PictureHeight));
+    Put16(b, PlanesField, 1);
+    Put16(b, BitCountField, std::uint32_t(bits));
+    Put32(b, ColoursUsedField, bits == 8 ? paletteSize : 0);
+    for (int y = 0; y < PictureHeight; ++y)
+        for (int x = 0; x < PictureWidth; ++x) {
+            const std::uint32_t c = PicturePixels[y][x];
+            const int stored = topDown ? y : PictureHeight - 1 - y;
             std::uint8_t* p = &b[pixelOffset + std::size_t(stored) * stride];
             if (bits == 8) {
-                const std::uint8_t slot = PaletteSlot(y * kWidth + x);
+                const std::uint8_t slot = PaletteSlot(y * PictureWidth + x);
                 p[x] = slot;
-                std::uint8_t* entry = &b[kPaletteStart + std::size_t(slot) * 4];
+                std::uint8_t* entry = &b[PaletteStart + std::size_t(slot) * 4];
                 entry[0] = std::uint8_t(c);
                 entry[1] = std::uint8_t(c >> 8);
                 entry[2] = std::uint8_t(c >> 16);
@@ -95,10 +95,10 @@ Bytes Encode(int bits, bool topDown, std::uint32_t paletteSize = 64) {
     return b;
 }
 
-// kPicture as DecodeBmp should give it: rows top-down, one after the other.
+// PicturePixels as DecodeBmp should give it: rows top-down, one after the other.
 std::vector<std::uint32_t> Expected() {
     std::vector<std::uint32_t> pixels;
-    for (const auto& row : kPicture) pixels.insert(pixels.end(), std::begin(row), std::end(row));
+    for (const auto& row : PicturePixels) pixels.insert(pixels.end(), std::begin(row), std::end(row));
     return pixels;
 }
 
@@ -136,8 +136,8 @@ TEST_P(DecodeBmpGood, GivesThePictureTopDown) {
     const GoodCase& c = GetParam();
     const Decoded d = Decode(Encode(c.bits, c.topDown, c.paletteSize));
     ASSERT_TRUE(d.ok) << d.error;
-    EXPECT_EQ(d.width, kWidth);
-    EXPECT_EQ(d.height, kHeight);
+    EXPECT_EQ(d.width, PictureWidth);
+    EXPECT_EQ(d.height, PictureHeight);
     EXPECT_EQ(d.pixels, Expected());
 }
 
@@ -157,9 +157,9 @@ TEST(DecodeBmp, AcceptsALongerInfoHeader) {
     // 8-bit file follows them rather than sitting at the usual place.
     for (int bits : {8, 24, 32}) {
         Bytes b = Encode(bits, false);
-        b.insert(b.begin() + kPaletteStart, 124 - 40, 0);
-        Put32(b, kInfoSizeField, 124);
-        Put32(b, kPixelOffsetField, Read32(b, kPixelOffsetField) + 124 - 40);
+        b.insert(b.begin() + PaletteStart, 124 - 40, 0);
+        Put32(b, InfoSizeField, 124);
+        Put32(b, PixelOffsetField, Read32(b, PixelOffsetField) + 124 - 40);
         const Decoded d = Decode(b);
         ASSERT_TRUE(d.ok) << bits << "-bit: " << d.error;
         EXPECT_EQ(d.pixels, Expected()) << bits << "-bit";
@@ -211,57 +211,57 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HeadersOnly", [] { return Truncated(24, 54); }, "truncated"},
         BadCase{"LastPixelByteMissing",
                 [] { Bytes b = Encode(24, false); b.pop_back(); return b; }, "truncated"},
-        BadCase{"PaletteCut", [] { return Truncated(8, kPaletteStart + 40); }, "palette"},
+        BadCase{"PaletteCut", [] { return Truncated(8, PaletteStart + 40); }, "palette"},
         BadCase{"BadMagic", [] { Bytes b = Encode(24, false); b[1] = 'A'; return b; }, "not a BMP"},
-        BadCase{"Rle8", [] { return Changed32(8, kCompressionField, 1); }, "compressed"},
+        BadCase{"Rle8", [] { return Changed32(8, CompressionField, 1); }, "compressed"},
         BadCase{"Rle4", [] {
-            Bytes b = Changed32(8, kCompressionField, 2);
-            Put16(b, kBitCountField, 4);
+            Bytes b = Changed32(8, CompressionField, 2);
+            Put16(b, BitCountField, 4);
             return b;
         }, "compressed"},
-        BadCase{"Bitfields", [] { return Changed32(32, kCompressionField, 3); }, "compressed"},
-        BadCase{"SixteenBit", [] { return Changed16(24, kBitCountField, 16); }, "bit depth"},
-        BadCase{"OneBit", [] { return Changed16(8, kBitCountField, 1); }, "bit depth"},
-        BadCase{"TwoPlanes", [] { return Changed16(24, kPlanesField, 2); }, "plane"},
-        BadCase{"CoreHeader", [] { return Changed32(24, kInfoSizeField, 12); }, "header"},
-        BadCase{"InfoHeaderPastTheEnd", [] { return Changed32(24, kInfoSizeField, 0xFFFFFFF0); },
+        BadCase{"Bitfields", [] { return Changed32(32, CompressionField, 3); }, "compressed"},
+        BadCase{"SixteenBit", [] { return Changed16(24, BitCountField, 16); }, "bit depth"},
+        BadCase{"OneBit", [] { return Changed16(8, BitCountField, 1); }, "bit depth"},
+        BadCase{"TwoPlanes", [] { return Changed16(24, PlanesField, 2); }, "plane"},
+        BadCase{"CoreHeader", [] { return Changed32(24, InfoSizeField, 12); }, "header"},
+        BadCase{"InfoHeaderPastTheEnd", [] { return Changed32(24, InfoSizeField, 0xFFFFFFF0); },
                 "header"},
-        BadCase{"ZeroWidth", [] { return Changed32(24, kWidthField, 0); }, "size"},
-        BadCase{"NegativeWidth", [] { return Changed32(24, kWidthField, 0xFFFFFFFD); }, "size"},
-        BadCase{"ZeroHeight", [] { return Changed32(24, kHeightField, 0); }, "size"},
-        BadCase{"HugeWidth", [] { return Changed32(24, kWidthField, 0x7FFFFFFF); }, "large"},
-        BadCase{"MostNegativeHeight", [] { return Changed32(24, kHeightField, 0x80000000); },
+        BadCase{"ZeroWidth", [] { return Changed32(24, WidthField, 0); }, "size"},
+        BadCase{"NegativeWidth", [] { return Changed32(24, WidthField, 0xFFFFFFFD); }, "size"},
+        BadCase{"ZeroHeight", [] { return Changed32(24, HeightField, 0); }, "size"},
+        BadCase{"HugeWidth", [] { return Changed32(24, WidthField, 0x7FFFFFFF); }, "large"},
+        BadCase{"MostNegativeHeight", [] { return Changed32(24, HeightField, 0x80000000); },
                 "large"},
         BadCase{"ProductOverflows32Bits", [] {
-            Bytes b = Changed32(32, kWidthField, 0x10000);
-            Put32(b, kHeightField, 0x10000);
+            Bytes b = Changed32(32, WidthField, 0x10000);
+            Put32(b, HeightField, 0x10000);
             return b;
         }, "large"},
         BadCase{"MorePixelsThanAllowed", [] {
             // Each side is within bounds, their product is not.
-            Bytes b = Changed32(32, kWidthField, 16384);
-            Put32(b, kHeightField, 16384);
+            Bytes b = Changed32(32, WidthField, 16384);
+            Put32(b, HeightField, 16384);
             return b;
         }, "large"},
         BadCase{"SizeBeyondTheData", [] {
-            Bytes b = Changed32(24, kWidthField, 1000);
-            Put32(b, kHeightField, 1000);
+            Bytes b = Changed32(24, WidthField, 1000);
+            Put32(b, HeightField, 1000);
             return b;
         }, "truncated"},
         BadCase{"PixelOffsetPastTheEnd",
-                [] { return Changed32(24, kPixelOffsetField, 0xFFFFFFFF); }, "truncated"},
-        BadCase{"PixelOffsetInsideTheHeader", [] { return Changed32(24, kPixelOffsetField, 20); },
+                [] { return Changed32(24, PixelOffsetField, 0xFFFFFFFF); }, "truncated"},
+        BadCase{"PixelOffsetInsideTheHeader", [] { return Changed32(24, PixelOffsetField, 20); },
                 "truncated"},
-        BadCase{"PixelsOverlapThePalette", [] { return Changed32(8, kPixelOffsetField, 60); },
+        BadCase{"PixelsOverlapThePalette", [] { return Changed32(8, PixelOffsetField, 60); },
                 "palette"},
-        BadCase{"PaletteTooLong", [] { return Changed32(8, kColoursUsedField, 300); }, "palette"},
+        BadCase{"PaletteTooLong", [] { return Changed32(8, ColoursUsedField, 300); }, "palette"},
         BadCase{"IndexOutsideShortPalette", [] {
             // Listing only 4 colours leaves the picture's slots 3+7i (up to 38) outside;
             // the pixels start right after the shortened palette.
             Bytes b = Encode(8, false);
-            Put32(b, kColoursUsedField, 4);
-            b.erase(b.begin() + kPaletteStart + 16, b.begin() + kPaletteStart + 64 * 4);
-            Put32(b, kPixelOffsetField, kPaletteStart + 16);
+            Put32(b, ColoursUsedField, 4);
+            b.erase(b.begin() + PaletteStart + 16, b.begin() + PaletteStart + 64 * 4);
+            Put32(b, PixelOffsetField, PaletteStart + 16);
             return b;
         }, "palette"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });

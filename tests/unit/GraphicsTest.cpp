@@ -2,6 +2,10 @@
 // grows), clipped fills and draws, and image lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "framework/Graphics.h"
 #include "framework/ImgList.h"
 
@@ -67,6 +71,78 @@ TEST(CanvasTest, FillRectAndDrawClipAtEveryEdge) {
     band.Canvas()->Draw(2, 0, &stamp);
     EXPECT_EQ(Rows(band), (std::vector<std::vector<std::uint32_t>>{{G, K, G}, {K, K, Y}, {R, R, R}}));
 }
+
+// Drawing wholly outside a bitmap (as the saver's cells do beyond the band's right edge in the
+// first frames) changes nothing and touches no memory outside its pixels. A zero-wide bitmap
+// has no pixel buffer at all, so an offset taken before clipping lands on a null pointer.
+struct OutsideCase {
+    const char* name;
+    int width, height;  // the bitmap drawn on
+    TRect place;        // where the fill, copy or stamp goes
+};
+
+enum class Operation { FillRect, CopyRect, Draw };
+
+struct OutsideParam {
+    Operation operation;
+    OutsideCase place;
+};
+
+void PrintTo(const OutsideParam& p, std::ostream* os) { *os << p.place.name; }
+
+// Every operation at every place; Draw only where a stamp can have the place's size.
+std::vector<OutsideParam> OutsideParams() {
+    const OutsideCase places[] = {
+        {"BeyondTheRightEdge", 4, 2, Rect(6, 0, 9, 2)},  {"FarBeyondTheRightEdge", 4, 2, Rect(400, 1, 409, 2)},
+        {"BelowTheBottom", 4, 2, Rect(0, 3, 4, 5)},      {"LeftOfTheLeftEdge", 4, 2, Rect(-5, 0, -1, 2)},
+        {"AboveTheTop", 4, 2, Rect(0, -3, 4, -1)},       {"EmptyInside", 4, 2, Rect(2, 0, 2, 2)},
+        {"InvertedInside", 4, 2, Rect(3, 0, 1, 2)},      {"OnAZeroWideBitmap", 0, 2, Rect(1, 0, 3, 2)},
+        {"OnAZeroHighBitmap", 4, 0, Rect(0, 1, 4, 3)},
+    };
+    std::vector<OutsideParam> params;
+    for (Operation operation : {Operation::FillRect, Operation::CopyRect, Operation::Draw})
+        for (const OutsideCase& place : places)
+            if (operation != Operation::Draw || (place.place.Width() > 0 && place.place.Height() > 0))
+                params.push_back({operation, place});
+    return params;
+}
+
+std::string OutsideName(const ::testing::TestParamInfo<OutsideParam>& info) {
+    const char* operation = info.param.operation == Operation::FillRect   ? "FillRect"
+                            : info.param.operation == Operation::CopyRect ? "CopyRect"
+                                                                          : "Draw";
+    return std::string(operation) + "_" + info.param.place.name;
+}
+
+class OutsideTest : public ::testing::TestWithParam<OutsideParam> {};
+
+TEST_P(OutsideTest, ChangesNothing) {
+    const OutsideCase& c = GetParam().place;
+    TBitmap target;
+    target.SetSize(c.width, c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) target.SetPixel(x, y, K);
+    const auto before = Rows(target);
+    TBitmap stamp;
+    stamp.SetSize(std::max(c.place.Width(), 1), std::max(c.place.Height(), 1));
+    stamp.Canvas()->Brush.Color = 0x0000FF;
+    stamp.Canvas()->FillRect(Rect(0, 0, stamp.GetWidth(), stamp.GetHeight()));
+    switch (GetParam().operation) {
+        case Operation::FillRect:
+            target.Canvas()->Brush.Color = 0x0000FF;
+            target.Canvas()->FillRect(c.place);
+            break;
+        case Operation::CopyRect:
+            target.Canvas()->CopyRect(c.place, stamp.Canvas(), Rect(0, 0, stamp.GetWidth(), stamp.GetHeight()));
+            break;
+        case Operation::Draw:
+            target.Canvas()->Draw(c.place.Left, c.place.Top, &stamp);
+            break;
+    }
+    EXPECT_EQ(Rows(target), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OutsideTest, ::testing::ValuesIn(OutsideParams()), OutsideName);
 
 TEST(ImageListTest, SizeChangesEmptyTheListAndDrawsAreOpaque) {
     TImageList list(nullptr);

@@ -1,0 +1,107 @@
+// A form's input: mouse messages go to the control under the pointer (or the one the left
+// button went down on), keys to the focused control first; Tab moves the focus; the pointer's
+// shape and the hints follow the control under it.
+#include "Forms.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Messages.h"
+
+TControl* TForm::ControlAt(int x, int y) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Visible && (*it)->Enabled && (*it)->Contains(x, y)) return *it;
+    return nullptr;
+}
+
+TShiftState TForm::KeyShiftState() const {
+    TShiftState shift = 0;
+    if (Platform::IsKeyDown(VK_SHIFT)) shift |= ssShift;
+    if (Platform::IsKeyDown(VK_CONTROL)) shift |= ssCtrl;
+    if (Platform::IsKeyDown(VK_MENU)) shift |= ssAlt;
+    return shift;
+}
+
+void TForm::MouseMessage(TMessage& message) {
+    const int x = PointParamX(message.LParam), y = PointParamY(message.LParam);
+    TShiftState shift = 0;
+    if (message.WParam & MK_SHIFT) shift |= ssShift;
+    if (message.WParam & MK_CONTROL) shift |= ssCtrl;
+    if (message.WParam & MK_LBUTTON) shift |= ssLeft;
+    if (message.WParam & MK_RBUTTON) shift |= ssRight;
+    if (message.WParam & MK_MBUTTON) shift |= ssMiddle;
+    TControl* control = pressed_ != nullptr ? pressed_ : ControlAt(x, y);
+    switch (message.Msg) {
+        case WM_MOUSEMOVE:
+            TrackPointer(ControlAt(x, y));
+            // The control under the pointer takes the move; only bare form gets OnMouseMove.
+            if (control != nullptr) control->MouseMove(shift, x, y);
+            else if (OnMouseMove) OnMouseMove(this, shift, x, y);
+            return;
+        case WM_LBUTTONDOWN:
+            if (host_ != nullptr) host_->CancelHint();
+            pressed_ = ControlAt(x, y);
+            pressedOnForm_ = pressed_ == nullptr;
+            if (pressed_ != nullptr) pressed_->MouseDown(1, x, y);
+            return;
+        case WM_LBUTTONUP: {
+            TControl* down = pressed_;
+            const bool onForm = pressedOnForm_;
+            pressed_ = nullptr;
+            pressedOnForm_ = false;
+            if (down != nullptr) {
+                down->MouseUp(1, x, y);
+                if (down->Contains(x, y)) down->Click();
+            } else if (onForm && x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight()) {
+                if (OnClick) OnClick(this);
+            }
+            return;
+        }
+        default:
+            return;  // right and middle buttons mean nothing here
+    }
+}
+
+void TForm::TrackPointer(TControl* control) {
+    const TCursor wanted = control != nullptr ? control->Cursor : crDefault;
+    if (wanted != shownCursor_ && handle_ != 0) {
+        Platform::SetPointerShape(handle_, wanted == crHandPoint ? 1 : 0);
+        shownCursor_ = wanted;
+    }
+    TControl* hinted = control != nullptr && control->ShowHint && !control->Hint.empty() ? control : nullptr;
+    if (hinted != hintControl_ && host_ != nullptr) {
+        hintControl_ = hinted;
+        if (hinted != nullptr) host_->ActivateHint(hinted);
+        else host_->CancelHint();
+    }
+}
+
+void TForm::KeyMessage(TMessage& message) {
+    if (host_ != nullptr) host_->CancelHint();
+    auto key = static_cast<std::uint16_t>(message.WParam);
+    const TShiftState shift = KeyShiftState();
+    // A plain Tab belongs to focus navigation, never to the key handlers.
+    if (message.Msg == WM_KEYDOWN && key == VK_TAB && !(shift & (ssAlt | ssCtrl))) {
+        SelectNext();
+        return;
+    }
+    if (focused_ != nullptr && focused_->KeyDown(key, shift)) return;
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    if (message.Msg == WM_SYSKEYDOWN && key != 0) DefaultHandler(message);
+}
+
+void TForm::FocusControl(TControl* control) {
+    if (control != nullptr && !control->CanFocus()) return;
+    focused_ = control;
+    if (control != nullptr) control->Focus();
+    Invalidate();
+}
+
+void TForm::SelectNext() {
+    std::vector<TControl*> focusable;
+    for (TControl* c : controls_)
+        if (c->Visible && c->Enabled && c->CanFocus()) focusable.push_back(c);
+    if (focusable.empty()) return;
+    auto it = std::find(focusable.begin(), focusable.end(), focused_);
+    FocusControl((it == focusable.end() || ++it == focusable.end()) ? focusable.front() : *it);
+}

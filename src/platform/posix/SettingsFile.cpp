@@ -1,0 +1,150 @@
+// Reading and replacing the settings file. A save writes "<path>.XXXXXX" (mkstemp, mode
+// 0600), flushes it, renames it over the file and flushes the folder.
+#include "SettingsFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SettingsFormat.h"
+
+namespace Posix {
+namespace {
+
+std::string OsError(const std::string& what, const std::string& path, int code) {
+    return what + " " + path + ": " + std::strerror(code);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool MakeFolder(const std::string& folder, std::string& error) {
+    if (folder.empty()) return true;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = OsError("cannot make the folder", folder, errno);
+        return false;
+    }
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = OsError("cannot make the folder", folder, ENOTDIR);
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
+// The prism-chorus folder, and the config folder above it when even that is missing.
+bool EnsureFolder(const std::string& folder, std::string& error) {
+    if (MakeFolder(folder, error)) return true;
+    if (errno != ENOENT) return false;
+    return MakeFolder(FolderOf(folder), error) && MakeFolder(folder, error);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; the new file is complete either way, so a failure here
+// is not worth reporting.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+std::string SettingsPath() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (configHome != nullptr && configHome[0] == '/') base = configHome;
+    else if (home != nullptr && home[0] != '\0') base = std::string(home) + "/.config";
+    else return {};
+    return base + "/prism-chorus/settings.ini";
+}
+
+FileRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    // Non-blocking, so that a pipe put in the file's place cannot hang the program.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
+        error = OsError("cannot open", path, errno);
+        return FileRead::Unreadable;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        close(fd);
+        return FileRead::Unreadable;
+    }
+    char buffer[4096];
+    while (text.size() <= MaxSettingsFile) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = OsError("cannot read", path, errno);
+            close(fd);
+            return FileRead::Unreadable;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return FileRead::Read;
+}
+
+bool SettingsFolderWritable(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "no settings folder: neither XDG_CONFIG_HOME nor HOME is set";
+        return false;
+    }
+    const std::string folder = FolderOf(path);
+    if (access(folder.c_str(), W_OK) == 0) return true;
+    error = OsError("cannot write into", folder, errno);
+    return false;
+}
+
+bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
+    const std::string folder = FolderOf(path);
+    if (!EnsureFolder(folder, error)) return false;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);  // mode 0600, like the file it replaces
+    if (fd < 0) {
+        error = OsError("cannot create a file in", folder, errno);
+        return false;
+    }
+    bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    int code = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (!written) error = OsError("cannot write", temporary, code);
+    else if (rename(temporary.c_str(), path.c_str()) != 0) {
+        error = OsError("cannot replace", path, errno);
+        written = false;
+    }
+    if (!written) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+}  // namespace Posix

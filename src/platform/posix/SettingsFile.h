@@ -1,0 +1,24 @@
+// The settings file on disk: where it is, reading it, and replacing it whole so that a crash
+// at any moment leaves either the old file or the new one. Errors carry the system's text.
+#pragma once
+
+#include <string>
+
+namespace Posix {
+
+// $XDG_CONFIG_HOME/prism-chorus/settings.ini, or $HOME/.config/...; empty when neither is set.
+std::string SettingsPath();
+
+enum class FileRead { Read, Absent, Unreadable };
+// Reads at most one byte more than a usable file may hold: enough to refuse a larger one.
+FileRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error);
+
+// Whether the file's folder lets the file be replaced.
+bool SettingsFolderWritable(const std::string& path, std::string& error);
+
+// Replaces the file through a temporary file in the same folder (flushed, then renamed over
+// it), creating the folder (mode 0700) when missing. False when anything fails; the old file
+// is then untouched.
+bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error);
+
+}  // namespace Posix

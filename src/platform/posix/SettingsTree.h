@@ -1,0 +1,49 @@
+// The settings' key tree in memory: keys in file order, each with its values in order. Keys
+// and names compare without regard to ASCII letter case, as in the registry, and keep the
+// spelling they were first given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace Posix {
+
+// ASCII letters lower-cased, the rest as it is: the form names are compared in.
+std::string FoldName(const std::string& name);
+
+struct NamedValue {
+    std::string Name;
+    Platform::StoredValue Value;
+};
+
+struct Key {
+    std::string Path;  // names joined by single backslashes
+    std::vector<NamedValue> Values;
+};
+
+class SettingsTree {
+public:
+    // A key exists when it is listed, or when a key below it is.
+    bool KeyExists(const std::string& keyPath) const;
+    bool KeyListed(const std::string& keyPath) const;
+    // Lists the key at the end when it is not listed yet.
+    void AddKey(const std::string& keyPath);
+    const Platform::StoredValue* FindValue(const std::string& keyPath,
+                                           const std::string& name) const;
+    bool ValueListed(const std::string& keyPath, const std::string& name) const;
+    // False when the key does not exist. A key known only through the keys below it gets a
+    // line of its own; a value keeps the spelling of its name and its place when replaced.
+    bool PutValue(const std::string& keyPath, const std::string& name,
+                  const Platform::StoredValue& value);
+
+    const std::vector<Key>& Keys() const { return keys_; }
+
+private:
+    const Key* Find(const std::string& keyPath) const;
+
+    std::vector<Key> keys_;
+};
+
+}  // namespace Posix

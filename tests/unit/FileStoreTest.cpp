@@ -209,4 +209,16 @@ TEST_F(FileStore, SaveReplacesTheFileWhole) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
 }
 
+// A file near the size limit, eight thousand keys of someone else's: a save changes the one
+// value and gives every other line back as it was.
+TEST_F(FileStore, SaveKeepsEveryKeyOfALargeFile) {
+    fs::create_directory(Folder);
+    std::string others;
+    for (int i = 0; i < 8000; ++i) others += "[k" + std::to_string(i) + "]\n";
+    ASSERT_LT(others.size() + Good.size(), 64u * 1024u);
+    WriteWhole(File, others + Good);
+    ASSERT_EQ(Save("0"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(File), others + Head + "Color=sz:0\n");
+}
+
 }  // namespace

@@ -154,4 +154,57 @@ TEST(FileKeys, ParentsAndLetterCase) {
     EXPECT_EQ(text, Head + "Color=sz:0\n");
 }
 
+// ---- the largest files ------------------------------------------------------------------
+// A file at the size limit: ten thousand short keys, or one key with thousands of values. Each
+// reads whole, every key and value is found, and it is written back byte for byte. (How long
+// that takes is measured in bench/SettingsBench.cpp.)
+
+std::string ShortName(int n) {
+    static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name;
+    do {
+        name += Digits[n % 36];
+        n /= 36;
+    } while (n > 0);
+    return name;
+}
+
+// Every tenth key has one below it, so its parent exists only through it.
+std::string KeyPath(int n) { return ShortName(n) + (n % 10 == 0 ? "\\c" : ""); }
+
+TEST(LargestFile, TenThousandKeys) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "[" + KeyPath(i) + "]\n";
+    ASSERT_LE(text.size(), Posix::MaxSettingsFile);
+    Posix::SettingsTree tree;
+    ASSERT_TRUE(Posix::ParseSettings(text, tree));
+    EXPECT_EQ(tree.Keys().size(), 10000u);
+    for (int i = 0; i < 10000; i += 10) {
+        EXPECT_TRUE(tree.KeyListed(KeyPath(i)));
+        EXPECT_TRUE(tree.KeyExists(ShortName(i)));
+        EXPECT_FALSE(tree.KeyListed(ShortName(i)));
+    }
+    EXPECT_FALSE(tree.KeyExists("none"));
+    std::string written, problem;
+    ASSERT_TRUE(Posix::WriteSettings(tree, written, problem)) << problem;
+    EXPECT_EQ(written, text);
+    // One key twice, in other letters, is refused however far apart the two are.
+    EXPECT_FALSE(Posix::ParseSettings(text + "[A\\C]\n", tree));
+}
+
+TEST(LargestFile, FiveThousandValuesInOneKey) {
+    std::string text = "[k]\n";
+    for (int i = 0; i < 5000; ++i) text += ShortName(i) + "=dword:" + std::to_string(i % 10) + "\n";
+    ASSERT_LE(text.size(), Posix::MaxSettingsFile);
+    Posix::SettingsTree tree;
+    ASSERT_TRUE(Posix::ParseSettings(text, tree));
+    const StoredValue* last = tree.FindValue("K", ShortName(4999));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Data, Bytes("\x09\0\0\0"));
+    std::string written, problem;
+    ASSERT_TRUE(Posix::WriteSettings(tree, written, problem)) << problem;
+    EXPECT_EQ(written, text);
+    EXPECT_FALSE(Posix::ParseSettings(text + "A=dword:1\n", tree));
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
-// The key tree's lookups, by comparing folded names.
+// The key tree's indexes: one hash entry per existing key (listed or implied by a key below
+// it) and one per value name, so every lookup costs the length of the name, not the size of
+// the file.
 #include "SettingsTree.h"
 
 namespace Posix {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) { return FoldName(a) == FoldName(b); }
+constexpr std::size_t NotListed = static_cast<std::size_t>(-1);
 
 }  // namespace
 
@@ -15,37 +17,37 @@ std::string FoldName(const std::string& name) {
     return folded;
 }
 
-const Key* SettingsTree::Find(const std::string& keyPath) const {
-    for (const Key& key : keys_)
-        if (SameName(key.Path, keyPath)) return &key;
-    return nullptr;
-}
-
 bool SettingsTree::KeyExists(const std::string& keyPath) const {
-    const std::string wanted = FoldName(keyPath);
-    for (const Key& key : keys_) {
-        const std::string path = FoldName(key.Path);
-        if (path == wanted) return true;
-        if (path.size() > wanted.size() && path.compare(0, wanted.size(), wanted) == 0 &&
-            path[wanted.size()] == '\\')
-            return true;
-    }
-    return false;
+    return known_.count(FoldName(keyPath)) != 0;
 }
 
-bool SettingsTree::KeyListed(const std::string& keyPath) const { return Find(keyPath) != nullptr; }
+bool SettingsTree::KeyListed(const std::string& keyPath) const {
+    const auto found = known_.find(FoldName(keyPath));
+    return found != known_.end() && found->second != NotListed;
+}
 
 void SettingsTree::AddKey(const std::string& keyPath) {
-    if (Find(keyPath) == nullptr) keys_.push_back(Key{keyPath, {}});
+    const std::string folded = FoldName(keyPath);
+    std::size_t& place = known_.emplace(folded, NotListed).first->second;
+    if (place != NotListed) return;
+    place = keys_.size();
+    keys_.push_back(Key{keyPath, {}});
+    valueIndex_.emplace_back();
+    // The keys above it now exist too. Walking up stops at the first one already known, since
+    // its own parents were recorded when it was: each parent is recorded once.
+    for (std::size_t at = folded.rfind('\\'); at != std::string::npos && at > 0;
+         at = folded.rfind('\\', at - 1)) {
+        if (!known_.emplace(folded.substr(0, at), NotListed).second) break;
+    }
 }
 
 const Platform::StoredValue* SettingsTree::FindValue(const std::string& keyPath,
                                                      const std::string& name) const {
-    const Key* key = Find(keyPath);
-    if (key == nullptr) return nullptr;
-    for (const NamedValue& named : key->Values)
-        if (SameName(named.Name, name)) return &named.Value;
-    return nullptr;
+    const auto key = known_.find(FoldName(keyPath));
+    if (key == known_.end() || key->second == NotListed) return nullptr;
+    const auto& index = valueIndex_[key->second];
+    const auto value = index.find(FoldName(name));
+    return value == index.end() ? nullptr : &keys_[key->second].Values[value->second].Value;
 }
 
 bool SettingsTree::ValueListed(const std::string& keyPath, const std::string& name) const {
@@ -56,14 +58,11 @@ bool SettingsTree::PutValue(const std::string& keyPath, const std::string& name,
                             const Platform::StoredValue& value) {
     if (!KeyExists(keyPath)) return false;
     AddKey(keyPath);
-    Key& key = const_cast<Key&>(*Find(keyPath));
-    for (NamedValue& named : key.Values) {
-        if (SameName(named.Name, name)) {
-            named.Value = value;
-            return true;
-        }
-    }
-    key.Values.push_back(NamedValue{name, value});
+    const std::size_t place = known_[FoldName(keyPath)];
+    Key& key = keys_[place];
+    const auto [slot, added] = valueIndex_[place].emplace(FoldName(name), key.Values.size());
+    if (added) key.Values.push_back(NamedValue{name, value});
+    else key.Values[slot->second].Value = value;
     return true;
 }
 

@@ -1,9 +1,12 @@
 // The settings' key tree in memory: keys in file order, each with its values in order. Keys
 // and names compare without regard to ASCII letter case, as in the registry, and keep the
-// spelling they were first given.
+// spelling they were first given. Lookups go through hash indexes: a file of ten thousand
+// keys is read and written in time linear in its size.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -41,9 +44,11 @@ public:
     const std::vector<Key>& Keys() const { return keys_; }
 
 private:
-    const Key* Find(const std::string& keyPath) const;
-
     std::vector<Key> keys_;
+    // Every key that exists, folded: its place in keys_, or npos for one that is not listed.
+    std::unordered_map<std::string, std::size_t> known_;
+    // Per listed key (same place as in keys_): folded value name -> place in its Values.
+    std::vector<std::unordered_map<std::string, std::size_t>> valueIndex_;
 };
 
 }  // namespace Posix

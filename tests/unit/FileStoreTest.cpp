@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -219,6 +221,72 @@ TEST_F(FileStore, SaveKeepsEveryKeyOfALargeFile) {
     WriteWhole(File, others + Good);
     ASSERT_EQ(Save("0"), StoreResult::Ok);
     EXPECT_EQ(ReadWhole(File), others + Head + "Color=sz:0\n");
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind. A
+// later save removes such files once they are stale, and only those: our own name pattern,
+// regular files of this user. Nothing is followed through a link.
+enum class Kind { File, Link, Folder, Pipe, OtherUsersFile };
+struct Leftover {
+    const char* Name;
+    Kind Type;
+    bool Stale;
+    bool Removed;
+};
+
+const Leftover Leftovers[] = {
+    {"settings.ini.Ab12Cd", Kind::File, true, true},
+    {"settings.ini.zzzzzz", Kind::File, true, true},
+    {"settings.ini.Xy34Zw", Kind::File, false, false},  // a save running now
+    {"settings.ini.bad", Kind::File, true, false},
+    {"settings.ini.Ab12C", Kind::File, true, false},
+    {"settings.ini.Ab12Cde", Kind::File, true, false},
+    {"settings.ini.Ab_2Cd", Kind::File, true, false},
+    {"Settings.ini.Ab12Cd", Kind::File, true, false},
+    {"other.ini.Ab12Cd", Kind::File, true, false},
+    {"settings.ini.Ln12Ln", Kind::Link, true, false},
+    {"settings.ini.Dr12Dr", Kind::Folder, true, false},
+    {"settings.ini.Pi12Pi", Kind::Pipe, true, false},
+    {"settings.ini.Ot12Ot", Kind::OtherUsersFile, true, false},
+};
+
+void MakeOld(const std::string& path, int seconds) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - seconds;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(FileStore, SaveRemovesStaleTemporaryFilesOfOursOnly) {
+    fs::create_directory(Folder);
+    const std::string target = Root + "/link-target";
+    WriteWhole(target, "not ours to remove");
+    for (const Leftover& leftover : Leftovers) {
+        const std::string path = Folder + "/" + leftover.Name;
+        switch (leftover.Type) {
+        case Kind::File: WriteWhole(path, Good); break;
+        case Kind::Link: ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); break;
+        case Kind::Folder: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+        case Kind::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+        case Kind::OtherUsersFile:
+            WriteWhole(path, Good);
+            // Only root can give a file away; for anyone else this row checks nothing new.
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+            }
+            break;
+        }
+        MakeOld(path, leftover.Stale ? Posix::StaleTemporarySeconds + 5 : 2);
+    }
+
+    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    for (const Leftover& leftover : Leftovers) {
+        if (leftover.Type == Kind::OtherUsersFile && geteuid() != 0) continue;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(Folder + "/" + leftover.Name)), leftover.Removed)
+            << leftover.Name;
+    }
+    EXPECT_EQ(ReadWhole(target), "not ours to remove");
+    EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Good);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Reading and replacing the settings file. A save writes "<path>.XXXXXX" (mkstemp, mode
-// 0600), flushes it, renames it over the file and flushes the folder.
+// 0600), flushes it, renames it over the file and flushes the folder; a save killed before
+// the rename leaves that temporary file, which a later save removes once it is stale.
 #include "SettingsFile.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,8 @@ std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool MakeFolder(const std::string& folder, std::string& error) {
     if (folder.empty()) return true;
@@ -63,6 +68,19 @@ void SyncFolder(const std::string& folder) {
     if (fd < 0) return;
     fsync(fd);
     close(fd);
+}
+
+// The six characters mkstemp puts in place of XXXXXX.
+bool IsTemporaryName(const std::string& entry, const std::string& name) {
+    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (std::size_t i = name.size() + 1; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -119,9 +137,29 @@ bool SettingsFolderWritable(const std::string& path, std::string& error) {
     return false;
 }
 
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string name = NameOf(path);
+    DIR* folder = opendir(FolderOf(path).c_str());
+    if (folder == nullptr) return;
+    const int fd = dirfd(folder);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsTemporaryName(entry->d_name, name)) continue;
+        struct stat info {};
+        // Never through a link, only our own regular files, and only when a save that made
+        // them cannot still be running.
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < StaleTemporarySeconds) continue;
+        unlinkat(fd, entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
 bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
     const std::string folder = FolderOf(path);
     if (!EnsureFolder(folder, error)) return false;
+    RemoveStaleTemporaries(path);
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);  // mode 0600, like the file it replaces
     if (fd < 0) {

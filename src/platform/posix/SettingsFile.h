@@ -21,4 +21,10 @@ bool SettingsFolderWritable(const std::string& path, std::string& error);
 // is then untouched.
 bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error);
 
+// A temporary file of ours ("<name>.XXXXXX", a regular file of this user) older than this
+// was left by a save that was killed; a save removes it. Younger ones may belong to a save
+// running now in another process.
+constexpr int StaleTemporarySeconds = 60;
+void RemoveStaleTemporaries(const std::string& path);
+
 }  // namespace Posix

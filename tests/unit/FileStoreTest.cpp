@@ -3,6 +3,7 @@
 // other store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,22 +135,66 @@ TEST_F(FileStore, NoFileMeansMissing) {
     StoredValue value;
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
     EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
-    // Creating the top key alone leaves the section missing, as on first start.
+    // Creating the top key alone leaves the section missing, as on first start, and writes
+    // nothing: only a save does.
     ASSERT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Ok);
+    EXPECT_FALSE(fs::exists(Folder));
     EXPECT_EQ(Platform::StoreOpenKey(KeyName), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
     EXPECT_EQ(Platform::StoreSetValue(SectionPath, "Color", One), StoreResult::Missing);
 }
 
-TEST_F(FileStore, GarbledFileReadsAsMissingAndASaveReplacesIt) {
+// A file this program would not have written is never changed by starting the dialog or the
+// saver: it reads as no file. The user's save replaces it and keeps it beside the new one.
+struct UnusableCase {
+    const char* Name;
+    std::string Text;
+};
+std::ostream& operator<<(std::ostream& out, const UnusableCase& c) { return out << c.Name; }
+
+const UnusableCase UnusableFiles[] = {
+    {"Garbled", Head + "Color=sz:1\nthis is not a setting\n"},
+    {"TooLarge", Good + std::string(70000, '\n')},
+    {"LineTooLong", Head + "Color=sz:" + std::string(2000, '1') + "\n"},
+    {"NulByte", Good + std::string("\0", 1)},
+    {"RepeatedKey", Good + Head},
+};
+
+class UnusableFile : public FileStore, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFile, StartingLeavesItAndASaveKeepsItAside) {
+    const std::string& text = GetParam().Text;
     fs::create_directory(Folder);
-    WriteWhole(File, Head + "Color=sz:1\nthis is not a setting\n");
+    WriteWhole(File, text);
+    // What the dialog and the saver do when they start.
     StoredValue value;
-    EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
+    EXPECT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
+    EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
+    EXPECT_EQ(ReadWhole(File), text);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+
     ASSERT_EQ(Save("0"), StoreResult::Ok);
-    ASSERT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Ok);
-    EXPECT_EQ(value.Data, Bytes("0\0"));
+    EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Head + "Color=sz:0\n");
+    EXPECT_EQ(ReadWhole(File + ".bad"), text);
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"settings.ini", "settings.ini.bad"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFile, testing::ValuesIn(UnusableFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Comments, blank lines and keys and values of no concern to this program stay, in their
+// places, through a save.
+TEST_F(FileStore, SaveKeepsCommentsAndOtherKeys) {
+    fs::create_directory(Folder);
+    const std::string before = "# written by hand\n\n[Other\\Program]\n; its value\nName=sz:x\n" +
+                               Head + "# the colour\nColor=sz:1\nOther=dword:7\n\n# end\n";
+    WriteWhole(File, before);
+    ASSERT_EQ(Save("0"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(File), "# written by hand\n\n[Other\\Program]\n; its value\nName=sz:x\n" +
+                                   Head + "# the colour\nColor=sz:0\nOther=dword:7\n\n# end\n");
 }
 
 // The config folder is a plain file, so nothing can be made below it (this holds for root too).

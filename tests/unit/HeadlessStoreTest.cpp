@@ -39,4 +39,20 @@ TEST(HeadlessStoreControls, InjectedFailuresAndReadOnlyKeys) {
     Headless::ResetStore();
 }
 
+// Only setting a value writes; making keys is remembered until then, as in the file store, so
+// the program's tests see the writes its users get.
+TEST(HeadlessStoreControls, OnlyASaveWrites) {
+    using Platform::StoreResult;
+    Headless::ResetStore();
+    EXPECT_EQ(Platform::StoreCreateKey("Software\\Brightloom"), StoreResult::Ok);
+    EXPECT_EQ(Platform::StoreCreateKey("Software\\Brightloom\\PrismChorus"), StoreResult::Ok);
+    EXPECT_TRUE(Headless::StoreKeyExists("Software\\Brightloom\\PrismChorus"));
+    EXPECT_EQ(Headless::StoreText(), "");
+    EXPECT_EQ(Platform::StoreSetValue("Software\\Brightloom\\PrismChorus", "Color", StoreRules::Sz("1")),
+              StoreResult::Ok);
+    EXPECT_EQ(Headless::StoreText(),
+              "[Software\\Brightloom]\n[Software\\Brightloom\\PrismChorus]\nColor=sz:1\n");
+    Headless::ResetStore();
+}
+
 }  // namespace

@@ -136,6 +136,27 @@ TEST_P(FileParse, AcceptsWhatTheProgramWritesAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Texts, FileParse, testing::ValuesIn(ParseCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Text the program accepts comes back byte for byte when written again: comments and blank
+// lines stay in their places.
+const std::string RoundTrips[] = {
+    Good,
+    "# mine\n\n" + Head + "; note\n  \nColor=sz:1\n",
+    Good + "\n# last words\n",
+    "# only a comment\n",
+    "",
+    "[A]\n# between keys\n[A\\B]\nX=hex:01\n;\nY=dword:2\n",
+};
+
+TEST(FileRoundTrip, CommentsStayInTheirPlaces) {
+    for (const std::string& text : RoundTrips) {
+        Posix::SettingsTree tree;
+        ASSERT_TRUE(Posix::ParseSettings(text, tree)) << text;
+        std::string written, problem;
+        ASSERT_TRUE(Posix::WriteSettings(tree, written, problem)) << problem;
+        EXPECT_EQ(written, text);
+    }
+}
+
 // Keys exist through the keys listed below them, compared without regard to letter case.
 TEST(FileKeys, ParentsAndLetterCase) {
     Posix::SettingsTree tree;

@@ -21,7 +21,7 @@ public:
         return Present ? Found::Text : Found::Absent;
     }
     bool Writable() override { return true; }
-    bool Write(const std::string& text) override {
+    bool Write(const std::string& text, bool) override {
         Text = text;
         Present = true;
         return true;
@@ -61,7 +61,7 @@ void Keep(const Posix::SettingsTree& tree) {
     std::string text, problem;
     if (!Posix::WriteSettings(tree, text, problem))
         throw std::invalid_argument("the test arranged settings no file can hold: " + problem);
-    TheStore().Medium.Write(text);
+    TheStore().Medium.Write(text, false);
 }
 
 }  // namespace
@@ -72,6 +72,7 @@ void ResetStore() {
     Store& store = TheStore();
     store.Medium.Present = false;
     store.Medium.Text.clear();
+    store.Rules.Forget();
     store.PendingFailures.clear();
     store.ReadOnlyKeys.clear();
 }
@@ -88,6 +89,8 @@ void PutValue(const std::string& keyPath, const std::string& name, std::uint32_t
     tree.PutValue(keyPath, name, value);
     Keep(tree);
 }
+
+std::string StoreText() { return TheStore().Medium.Text; }
 
 bool GetValue(const std::string& keyPath, const std::string& name, Platform::StoredValue& value) {
     const Posix::SettingsTree tree = Stored();

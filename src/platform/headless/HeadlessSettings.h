@@ -17,6 +17,8 @@ bool StoreKeyExists(const std::string& keyPath);
 // Creates the key (and so its parents) when missing and stores the value as given, any type.
 void PutValue(const std::string& keyPath, const std::string& name, std::uint32_t type,
               const std::string& data);
+// The text a settings file would hold now; empty before anything was written.
+std::string StoreText();
 // False when the key or the value is missing.
 bool GetValue(const std::string& keyPath, const std::string& name, Platform::StoredValue& value);
 

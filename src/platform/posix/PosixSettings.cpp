@@ -1,5 +1,6 @@
 // Platform::Store* over the settings file: the store's rules (SettingsStore) with the file
-// (SettingsFile) as their medium. The file's place follows the environment at every call.
+// (SettingsFile) as their medium. The file's place follows the environment at every call;
+// keys created for one file are forgotten when the place changes.
 #include "PosixSettings.h"
 
 #include "SettingsFile.h"
@@ -21,9 +22,8 @@ public:
         return Found::Unreadable;
     }
     bool Writable() override { return Posix::SettingsFolderWritable(Path, error_); }
-    bool Write(const std::string& text) override {
-        if (Path.empty()) return Writable();  // says why there is nowhere to write
-        return Posix::WriteSettingsFile(Path, text, error_);
+    bool Write(const std::string& text, bool keepOld) override {
+        return Writable() && Posix::WriteSettingsFile(Path, text, keepOld, error_);
     }
     std::string Error() const override { return error_; }
 
@@ -31,10 +31,18 @@ private:
     std::string error_;
 };
 
-Posix::SettingsStore& Store() {
+FileMedium& Medium() {
     static FileMedium medium;
-    static Posix::SettingsStore store(medium);
-    medium.Path = Posix::SettingsPath();
+    return medium;
+}
+
+Posix::SettingsStore& Store() {
+    static Posix::SettingsStore store(Medium());
+    const std::string path = Posix::SettingsPath();
+    if (path != Medium().Path) {
+        Medium().Path = path;
+        store.Forget();
+    }
     return store;
 }
 

@@ -23,7 +23,8 @@ std::string OsError(const std::string& what, const std::string& path, int code) 
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
@@ -83,6 +84,21 @@ bool IsTemporaryName(const std::string& entry, const std::string& name) {
     return true;
 }
 
+// The unusable file stays beside the new one, under a second name, so the user can still
+// have what was in it. A hard link keeps the file in its place until the rename replaces it.
+bool KeepAside(const std::string& path, std::string& error) {
+    const std::string bad = path + ".bad";
+    if (unlink(bad.c_str()) != 0 && errno != ENOENT) {
+        error = OsError("cannot replace", bad, errno);
+        return false;
+    }
+    if (link(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
+    // File systems without hard links: move it instead; the new file follows at once.
+    if (rename(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
+    error = OsError("cannot keep the unusable settings as", bad, errno);
+    return false;
+}
+
 }  // namespace
 
 std::string SettingsPath() {
@@ -131,10 +147,25 @@ bool SettingsFolderWritable(const std::string& path, std::string& error) {
         error = "no settings folder: neither XDG_CONFIG_HOME nor HOME is set";
         return false;
     }
-    const std::string folder = FolderOf(path);
-    if (access(folder.c_str(), W_OK) == 0) return true;
-    error = OsError("cannot write into", folder, errno);
-    return false;
+    // The folders still missing would be made inside the nearest one that exists.
+    for (std::string folder = FolderOf(path);; folder = FolderOf(folder)) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                error = OsError("cannot write into", folder, ENOTDIR);
+                return false;
+            }
+            if (access(folder.c_str(), W_OK | X_OK) != 0) {
+                error = OsError("cannot write into", folder, errno);
+                return false;
+            }
+            return true;
+        }
+        if (errno != ENOENT || folder == "/" || folder == ".") {
+            error = OsError("cannot write into", folder, errno);
+            return false;
+        }
+    }
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
@@ -156,7 +187,8 @@ void RemoveStaleTemporaries(const std::string& path) {
     closedir(folder);
 }
 
-bool WriteSettingsFile(const std::string& path, const std::string& text, std::string& error) {
+bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
+                       std::string& error) {
     const std::string folder = FolderOf(path);
     if (!EnsureFolder(folder, error)) return false;
     RemoveStaleTemporaries(path);
@@ -173,6 +205,7 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, std::st
         code = errno;
     }
     if (!written) error = OsError("cannot write", temporary, code);
+    else if (keepOld && !KeepAside(path, error)) written = false;
     else if (rename(temporary.c_str(), path.c_str()) != 0) {
         error = OsError("cannot replace", path, errno);
         written = false;

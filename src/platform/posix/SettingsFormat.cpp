@@ -14,9 +14,10 @@
 //   hex(<type>):<bytes>   any other type, and data the forms above cannot hold exactly
 // A key also exists through the keys listed below it. Keys and names compare without regard to
 // ASCII letter case, as in the registry, and keep the spelling they were first given.
-// Blank lines, lines starting with '#' or ';' and a CR before a line's end are ignored. Any
-// other line, a value before the first key, a repeated key or value, a line over 1024 bytes
-// or a file over 64 KiB makes the whole file unusable.
+// Blank lines and lines starting with '#' or ';' are comments: they are kept, in their place,
+// when the file is written again. A CR before a line's end is ignored. Any other line, a value
+// before the first key, a repeated key or value, a line over 1024 bytes or a file over 64 KiB
+// makes the whole file unusable.
 #include "SettingsFormat.h"
 
 #include <cstdint>
@@ -142,7 +143,8 @@ bool ParseData(const std::string& text, Platform::StoredValue& value) {
 
 bool ParseLines(const std::string& text, SettingsTree& tree) {
     if (text.size() > MaxSettingsFile) return false;
-    std::string current;  // the key the value lines belong to; empty before the first
+    std::string current;     // the key the value lines belong to; empty before the first
+    std::string comments;    // comment lines waiting for the line they stand before
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -152,13 +154,17 @@ bool ParseLines(const std::string& text, SettingsTree& tree) {
         const std::string line = text.substr(start, length);
         start = end + 1;
         if (line.size() > MaxSettingsLine) return false;
-        if (IsBlank(line) || line[0] == '#' || line[0] == ';') continue;
+        if (IsBlank(line) || line[0] == '#' || line[0] == ';') {
+            comments += line + '\n';
+            continue;
+        }
 
         if (line[0] == '[') {
             if (line.size() < 3 || line.back() != ']') return false;
             std::string path = line.substr(1, line.size() - 2);
             if (!ValidKeyPath(path) || tree.KeyListed(path)) return false;
-            tree.AddKey(path);
+            tree.AddKey(path, comments);
+            comments.clear();
             current = std::move(path);
             continue;
         }
@@ -169,8 +175,10 @@ bool ParseLines(const std::string& text, SettingsTree& tree) {
         Platform::StoredValue value;
         if (!ValidName(name) || !ParseData(line.substr(equals + 1), value)) return false;
         if (tree.ValueListed(current, name)) return false;
-        tree.PutValue(current, name, value);
+        tree.PutValue(current, name, value, comments);
+        comments.clear();
     }
+    tree.Trailer = comments;
     return true;
 }
 
@@ -205,6 +213,7 @@ bool WriteSettings(const SettingsTree& tree, std::string& text, std::string& pro
             problem = "the key name '" + key.Path + "' cannot be written";
             return false;
         }
+        text += key.Comments;
         const std::size_t lineStart = text.size();
         text += '[';
         text += key.Path;
@@ -215,6 +224,7 @@ bool WriteSettings(const SettingsTree& tree, std::string& text, std::string& pro
                 problem = "the value name '" + named.Name + "' cannot be written";
                 return false;
             }
+            text += named.Comments;
             const std::size_t valueStart = text.size();
             text += named.Name;
             text += '=';
@@ -222,6 +232,7 @@ bool WriteSettings(const SettingsTree& tree, std::string& text, std::string& pro
             if (!AppendLine(text, valueStart, problem)) return false;
         }
     }
+    text += tree.Trailer;
     // What is written must read back.
     if (text.size() > MaxSettingsFile) {
         problem = "the settings would be larger than " + std::to_string(MaxSettingsFile / 1024) +

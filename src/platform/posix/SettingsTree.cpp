@@ -26,12 +26,12 @@ bool SettingsTree::KeyListed(const std::string& keyPath) const {
     return found != known_.end() && found->second != NotListed;
 }
 
-void SettingsTree::AddKey(const std::string& keyPath) {
+void SettingsTree::AddKey(const std::string& keyPath, const std::string& comments) {
     const std::string folded = FoldName(keyPath);
     std::size_t& place = known_.emplace(folded, NotListed).first->second;
     if (place != NotListed) return;
     place = keys_.size();
-    keys_.push_back(Key{keyPath, {}});
+    keys_.push_back(Key{keyPath, {}, comments});
     valueIndex_.emplace_back();
     // The keys above it now exist too. Walking up stops at the first one already known, since
     // its own parents were recorded when it was: each parent is recorded once.
@@ -55,13 +55,13 @@ bool SettingsTree::ValueListed(const std::string& keyPath, const std::string& na
 }
 
 bool SettingsTree::PutValue(const std::string& keyPath, const std::string& name,
-                            const Platform::StoredValue& value) {
+                            const Platform::StoredValue& value, const std::string& comments) {
     if (!KeyExists(keyPath)) return false;
     AddKey(keyPath);
     const std::size_t place = known_[FoldName(keyPath)];
     Key& key = keys_[place];
     const auto [slot, added] = valueIndex_[place].emplace(FoldName(name), key.Values.size());
-    if (added) key.Values.push_back(NamedValue{name, value});
+    if (added) key.Values.push_back(NamedValue{name, value, comments});
     else key.Values[slot->second].Value = value;
     return true;
 }

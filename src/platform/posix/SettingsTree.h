@@ -1,4 +1,5 @@
-// The settings' key tree in memory: keys in file order, each with its values in order. Keys
+// The settings' key tree in memory: keys in file order, each with its values in order, plus
+// the comment lines that stood before them, so a save gives back what the user wrote. Keys
 // and names compare without regard to ASCII letter case, as in the registry, and keep the
 // spelling they were first given. Lookups go through hash indexes: a file of ten thousand
 // keys is read and written in time linear in its size.
@@ -19,11 +20,13 @@ std::string FoldName(const std::string& name);
 struct NamedValue {
     std::string Name;
     Platform::StoredValue Value;
+    std::string Comments;  // whole lines, each ending in '\n', that stood before this one
 };
 
 struct Key {
     std::string Path;  // names joined by single backslashes
     std::vector<NamedValue> Values;
+    std::string Comments;  // as for a value
 };
 
 class SettingsTree {
@@ -32,16 +35,17 @@ public:
     bool KeyExists(const std::string& keyPath) const;
     bool KeyListed(const std::string& keyPath) const;
     // Lists the key at the end when it is not listed yet.
-    void AddKey(const std::string& keyPath);
+    void AddKey(const std::string& keyPath, const std::string& comments = {});
     const Platform::StoredValue* FindValue(const std::string& keyPath,
                                            const std::string& name) const;
     bool ValueListed(const std::string& keyPath, const std::string& name) const;
     // False when the key does not exist. A key known only through the keys below it gets a
     // line of its own; a value keeps the spelling of its name and its place when replaced.
     bool PutValue(const std::string& keyPath, const std::string& name,
-                  const Platform::StoredValue& value);
+                  const Platform::StoredValue& value, const std::string& comments = {});
 
     const std::vector<Key>& Keys() const { return keys_; }
+    std::string Trailer;  // comment lines after the last key or value
 
 private:
     std::vector<Key> keys_;

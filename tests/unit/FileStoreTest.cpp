@@ -197,6 +197,24 @@ TEST_F(FileStore, SaveKeepsCommentsAndOtherKeys) {
                                    Head + "# the colour\nColor=sz:0\nOther=dword:7\n\n# end\n");
 }
 
+// However many folders of the path are missing, a save makes them all, private to the user;
+// a folder that exists keeps its mode.
+TEST_F(FileStore, SaveMakesEveryMissingFolder) {
+    const std::string base = Root + "/a/b/c";
+    setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+    fs::permissions(Root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(base + "/prism-chorus/settings.ini"), "[Software\\Brightloom]\n" + Good);
+    for (const std::string& folder : {Root + "/a", Root + "/a/b", base, base + "/prism-chorus"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+    struct stat root {};
+    ASSERT_EQ(stat(Root.c_str(), &root), 0);
+    EXPECT_EQ(root.st_mode & 0777, 0750u);
+}
+
 // The config folder is a plain file, so nothing can be made below it (this holds for root too).
 TEST_F(FileStore, UnwritableFolderFails) {
     const std::string blocker = Root + "/not-a-folder";

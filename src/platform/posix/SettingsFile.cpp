@@ -5,21 +5,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PrivateFolder.h"
 #include "SettingsFormat.h"
 
 namespace Posix {
 namespace {
-
-std::string OsError(const std::string& what, const std::string& path, int code) {
-    return what + " " + path + ": " + std::strerror(code);
-}
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -28,28 +24,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-bool MakeFolder(const std::string& folder, std::string& error) {
-    if (folder.empty()) return true;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = OsError("cannot make the folder", folder, errno);
-        return false;
-    }
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        error = OsError("cannot make the folder", folder, ENOTDIR);
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
-// The prism-chorus folder, and the config folder above it when even that is missing.
-bool EnsureFolder(const std::string& folder, std::string& error) {
-    if (MakeFolder(folder, error)) return true;
-    if (errno != ENOENT) return false;
-    return MakeFolder(FolderOf(folder), error) && MakeFolder(folder, error);
-}
 
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
@@ -126,7 +100,10 @@ FileRead ReadSettingsFile(const std::string& path, std::string& text, std::strin
         close(fd);
         return FileRead::Unreadable;
     }
-    char buffer[4096];
+    text.reserve(static_cast<std::size_t>(info.st_size) < MaxSettingsFile
+                     ? static_cast<std::size_t>(info.st_size) + 1
+                     : MaxSettingsFile + 1);
+    char buffer[16384];
     while (text.size() <= MaxSettingsFile) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
@@ -190,8 +167,9 @@ void RemoveStaleTemporaries(const std::string& path) {
 bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
                        std::string& error) {
     const std::string folder = FolderOf(path);
-    if (!EnsureFolder(folder, error)) return false;
+    if (!MakePrivatePath(folder, error)) return false;
     RemoveStaleTemporaries(path);
+
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);  // mode 0600, like the file it replaces
     if (fd < 0) {

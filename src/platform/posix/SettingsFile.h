@@ -18,8 +18,8 @@ FileRead ReadSettingsFile(const std::string& path, std::string& text, std::strin
 bool SettingsFolderWritable(const std::string& path, std::string& error);
 
 // Replaces the file through a temporary file in the same folder (flushed, then renamed over
-// it), creating the folder (mode 0700) when missing. keepOld keeps the present file as
-// "<path>.bad" first. False when anything fails; the old file is then untouched.
+// it), making the whole folder path (mode 0700) when missing. keepOld keeps the present file
+// as "<path>.bad" first. False when anything fails; the old file is then untouched.
 bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
                        std::string& error);
 

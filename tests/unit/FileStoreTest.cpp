@@ -1,21 +1,26 @@
-// The Linux settings file: its text format (what is written, what reads back, what is refused)
-// and the store built on it, run in a fresh XDG_CONFIG_HOME under the temp folder. Needs the
-// x11 backend's settings file compiled in, and no other store.
+// The Linux settings store over a real folder (posix/SettingsFile, PosixSettings), run in a
+// fresh XDG_CONFIG_HOME under the temp folder. Needs the posix library compiled in, and no
+// other store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
+#include "StoreRules.h"
 #include "platform/Messages.h"
-#include "platform/x11/X11Settings.h"
+#include "platform/posix/PosixSettings.h"
+#include "platform/posix/SettingsFile.h"
 
 namespace {
 
@@ -37,130 +42,8 @@ template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
 }
 const StoredValue One = Value(REG_SZ, Bytes("1\0"));
 const StoredValue Zero = Value(REG_SZ, Bytes("0\0"));
-
-// ---- the text format --------------------------------------------------------------------
-
-struct FormatCase {
-    const char* Name;
-    StoredValue Value;
-    const char* Line;  // the value's line in the file
-};
-std::ostream& operator<<(std::ostream& out, const FormatCase& c) { return out << c.Name; }
-
-const FormatCase FormatCases[] = {
-    {"Text", Value(REG_SZ, Bytes("1\0")), "Color=sz:1"},
-    {"NegativeText", Value(REG_SZ, Bytes("-1\0")), "Color=sz:-1"},
-    {"EmptyText", Value(REG_SZ, Bytes("\0")), "Color=sz:"},
-    {"TextWithEquals", Value(REG_SZ, Bytes("a=b:c\0")), "Color=sz:a=b:c"},
-    {"JapaneseText", Value(REG_SZ, Bytes("循環色\0")), "Color=sz:循環色"},
-    {"ExpandableText", Value(REG_EXPAND_SZ, Bytes("%1%\0")), "Color=expand_sz:%1%"},
-    {"Dword", Value(REG_DWORD, Bytes("\x01\x00\x00\x00")), "Color=dword:1"},
-    {"LargestDword", Value(REG_DWORD, Bytes("\xff\xff\xff\xff")), "Color=dword:4294967295"},
-    {"DwordBytesInOrder", Value(REG_DWORD, Bytes("\x04\x03\x02\x01")), "Color=dword:16909060"},
-    {"ShortDword", Value(REG_DWORD, Bytes("\x01\x00")), "Color=hex(4):01,00"},
-    {"Binary", Value(REG_BINARY, Bytes("\x00\xab\x7f")), "Color=hex:00,ab,7f"},
-    {"EmptyBinary", Value(REG_BINARY, ""), "Color=hex:"},
-    {"TextWithoutTerminator", Value(REG_SZ, "6"), "Color=hex(1):36"},
-    {"TextAfterNul", Value(REG_SZ, Bytes("5\0" "7\0")), "Color=hex(1):35,00,37,00"},
-    {"TextWithLineBreak", Value(REG_SZ, Bytes("a\nb\0")), "Color=hex(1):61,0a,62,00"},
-    {"EmptyStringData", Value(REG_SZ, ""), "Color=hex(1):"},
-    {"OtherType", Value(7, Bytes("a\0\0")), "Color=hex(7):61,00,00"},
-};
-
-class FileFormat : public testing::TestWithParam<FormatCase> {};
-
-TEST_P(FileFormat, WritesTheLineAndReadsItBack) {
-    const FormatCase& c = GetParam();
-    X11Settings::Document document;
-    X11Settings::AddKey(document, SectionPath);
-    ASSERT_TRUE(X11Settings::PutValue(document, SectionPath, "Color", c.Value));
-    std::string text;
-    ASSERT_TRUE(X11Settings::Serialise(document, text));
-    EXPECT_EQ(text, "[" + SectionPath + "]\n" + c.Line + "\n");
-
-    X11Settings::Document reread;
-    ASSERT_TRUE(X11Settings::Parse(text, reread));
-    const StoredValue* value = X11Settings::FindValue(reread, SectionPath, "Color");
-    ASSERT_NE(value, nullptr);
-    EXPECT_EQ(value->Type, c.Value.Type);
-    EXPECT_EQ(value->Data, c.Value.Data);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, FileFormat, testing::ValuesIn(FormatCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
 const std::string Head = "[Software\\Brightloom\\PrismChorus]\n";
 const std::string Good = Head + "Color=sz:1\n";
-
-struct ParseCase {
-    const char* Name;
-    std::string Text;
-    bool Accepted;
-};
-std::ostream& operator<<(std::ostream& out, const ParseCase& c) { return out << c.Name; }
-
-const ParseCase ParseCases[] = {
-    {"AsWritten", Good, true},
-    {"WindowsLineEnds", "[Software\\Brightloom\\PrismChorus]\r\nColor=sz:1\r\n", true},
-    {"NoFinalLineEnd", Head + "Color=sz:1", true},
-    {"CommentsAndBlankLines", "# mine\n\n" + Head + "; note\n  \nColor=sz:1\n", true},
-    {"UpperCaseHex", Head + "Color=hex(3):AB\nOther=hex:01\n", true},
-    {"Empty", "", true},
-    {"ValueBeforeAnyKey", "Color=sz:1\n" + Good, false},
-    {"MissingEquals", Head + "Color\n", false},
-    {"Junk", Head + "\x01\x02garbage\n", false},
-    {"UnknownTag", Head + "Color=qword:1\n", false},
-    {"NoTag", Head + "Color=1\n", false},
-    {"UnclosedKey", "[Software\\Brightloom\\PrismChorus\nColor=sz:1\n", false},
-    {"EmptyKey", "[]\nColor=sz:1\n", false},
-    {"DoubleBackslash", "[Software\\\\Brightloom]\n", false},
-    {"RepeatedKey", Good + "[software\\brightloom\\prismchorus]\n", false},
-    {"RepeatedValue", Good + "COLOR=sz:2\n", false},
-    {"OddHexDigit", Head + "Color=hex:1\n", false},
-    {"BadHexDigit", Head + "Color=hex:zz\n", false},
-    {"HexWithoutCommas", Head + "Color=hex:0102\n", false},
-    {"TrailingComma", Head + "Color=hex:01,\n", false},
-    {"BadTypeNumber", Head + "Color=hex(x):01\n", false},
-    {"DwordTooLarge", Head + "Color=dword:4294967296\n", false},
-    {"DwordNegative", Head + "Color=dword:-1\n", false},
-    {"DwordEmpty", Head + "Color=dword:\n", false},
-    {"TabInText", Head + "Color=sz:1\t\n", false},
-    {"OverlongLine", Head + "Color=sz:" + std::string(2000, '7') + "\n", false},
-    {"OverlongFile", Good + std::string(70000, '\n'), false},
-    {"NulInFile", Good + std::string("\0", 1), false},
-};
-
-class FileParse : public testing::TestWithParam<ParseCase> {};
-
-TEST_P(FileParse, AcceptsWhatTheProgramWritesAndNothingElse) {
-    const ParseCase& c = GetParam();
-    X11Settings::Document document;
-    EXPECT_EQ(X11Settings::Parse(c.Text, document), c.Accepted);
-    // A refused file holds nothing; an accepted one holds what it says.
-    const StoredValue* color = X11Settings::FindValue(document, SectionPath, "Color");
-    if (!c.Accepted) {
-        EXPECT_TRUE(document.Keys.empty());
-    } else if (c.Text.find("Color=sz:1") != std::string::npos) {
-        ASSERT_NE(color, nullptr);
-        EXPECT_EQ(color->Data, Bytes("1\0"));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, FileParse, testing::ValuesIn(ParseCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
-// Keys exist through the keys listed below them, compared without regard to letter case.
-TEST(FileKeys, ParentsAndLetterCase) {
-    X11Settings::Document document;
-    ASSERT_TRUE(X11Settings::Parse(Good, document));
-    EXPECT_TRUE(X11Settings::KeyExists(document, "software\\BRIGHTLOOM"));
-    EXPECT_TRUE(X11Settings::KeyExists(document, "Software"));
-    EXPECT_FALSE(X11Settings::KeyExists(document, "Software\\Bright"));
-    EXPECT_FALSE(X11Settings::KeyExists(document, "Software\\Brightloom\\PrismChorus\\More"));
-    EXPECT_NE(X11Settings::FindValue(document, "SOFTWARE\\brightloom\\prismchorus", "color"),
-              nullptr);
-    EXPECT_FALSE(X11Settings::PutValue(document, "Software\\Other", "Color", One));
-}
 
 // ---- the store over a real folder -------------------------------------------------------
 
@@ -220,6 +103,14 @@ protected:
     std::error_code ec;
 };
 
+// The rules the headless store follows too (StoreRules.h).
+class FileStoreRules : public FileStore, public testing::WithParamInterface<StoreRules::Case> {};
+
+TEST_P(FileStoreRules, AreTheHeadlessStoreRules) { StoreRules::Run(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Calls, FileStoreRules, testing::ValuesIn(StoreRules::Cases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST_F(FileStore, SaveThenReadGivesTheValueBack) {
     ASSERT_EQ(Save("1"), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Ok);
@@ -244,22 +135,84 @@ TEST_F(FileStore, NoFileMeansMissing) {
     StoredValue value;
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
     EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
-    // Creating the top key alone leaves the section missing, as on first start.
+    // Creating the top key alone leaves the section missing, as on first start, and writes
+    // nothing: only a save does.
     ASSERT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Ok);
+    EXPECT_FALSE(fs::exists(Folder));
     EXPECT_EQ(Platform::StoreOpenKey(KeyName), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
     EXPECT_EQ(Platform::StoreSetValue(SectionPath, "Color", One), StoreResult::Missing);
 }
 
-TEST_F(FileStore, GarbledFileReadsAsMissingAndASaveReplacesIt) {
+// A file this program would not have written is never changed by starting the dialog or the
+// saver: it reads as no file. The user's save replaces it and keeps it beside the new one.
+struct UnusableCase {
+    const char* Name;
+    std::string Text;
+};
+std::ostream& operator<<(std::ostream& out, const UnusableCase& c) { return out << c.Name; }
+
+const UnusableCase UnusableFiles[] = {
+    {"Garbled", Head + "Color=sz:1\nthis is not a setting\n"},
+    {"TooLarge", Good + std::string(70000, '\n')},
+    {"LineTooLong", Head + "Color=sz:" + std::string(2000, '1') + "\n"},
+    {"NulByte", Good + std::string("\0", 1)},
+    {"RepeatedKey", Good + Head},
+};
+
+class UnusableFile : public FileStore, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableFile, StartingLeavesItAndASaveKeepsItAside) {
+    const std::string& text = GetParam().Text;
     fs::create_directory(Folder);
-    WriteWhole(File, Head + "Color=sz:1\nthis is not a setting\n");
+    WriteWhole(File, text);
+    // What the dialog and the saver do when they start.
     StoredValue value;
-    EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
+    EXPECT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Missing);
+    EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
+    EXPECT_EQ(ReadWhole(File), text);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+
     ASSERT_EQ(Save("0"), StoreResult::Ok);
-    ASSERT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Ok);
-    EXPECT_EQ(value.Data, Bytes("0\0"));
+    EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Head + "Color=sz:0\n");
+    EXPECT_EQ(ReadWhole(File + ".bad"), text);
+    std::vector<std::string> entries = FolderEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"settings.ini", "settings.ini.bad"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnusableFile, testing::ValuesIn(UnusableFiles),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Comments, blank lines and keys and values of no concern to this program stay, in their
+// places, through a save.
+TEST_F(FileStore, SaveKeepsCommentsAndOtherKeys) {
+    fs::create_directory(Folder);
+    const std::string before = "# written by hand\n\n[Other\\Program]\n; its value\nName=sz:x\n" +
+                               Head + "# the colour\nColor=sz:1\nOther=dword:7\n\n# end\n";
+    WriteWhole(File, before);
+    ASSERT_EQ(Save("0"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(File), "# written by hand\n\n[Other\\Program]\n; its value\nName=sz:x\n" +
+                                   Head + "# the colour\nColor=sz:0\nOther=dword:7\n\n# end\n");
+}
+
+// However many folders of the path are missing, a save makes them all, private to the user;
+// a folder that exists keeps its mode.
+TEST_F(FileStore, SaveMakesEveryMissingFolder) {
+    const std::string base = Root + "/a/b/c";
+    setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+    fs::permissions(Root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(base + "/prism-chorus/settings.ini"), "[Software\\Brightloom]\n" + Good);
+    for (const std::string& folder : {Root + "/a", Root + "/a/b", base, base + "/prism-chorus"}) {
+        struct stat info {};
+        ASSERT_EQ(stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+    struct stat root {};
+    ASSERT_EQ(stat(Root.c_str(), &root), 0);
+    EXPECT_EQ(root.st_mode & 0777, 0750u);
 }
 
 // The config folder is a plain file, so nothing can be made below it (this holds for root too).
@@ -285,7 +238,7 @@ TEST_F(FileStore, ReadOnlyFolderFailsToOpenAndToSet) {
 TEST_F(FileStore, NoHomeAtAllFailsToWriteAndReadsMissing) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
-    EXPECT_EQ(X11Settings::SettingsPath(), "");
+    EXPECT_EQ(Posix::SettingsPath(), "");
     EXPECT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Failed);
     EXPECT_EQ(Platform::StoreOpenKey(KeyName), StoreResult::Missing);
     StoredValue value;
@@ -297,7 +250,7 @@ TEST_F(FileStore, HomeIsUsedWhenConfigHomeIsUnsetOrRelative) {
         if (configHome) setenv("XDG_CONFIG_HOME", configHome, 1);
         else unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", Root.c_str(), 1);
-        EXPECT_EQ(X11Settings::SettingsPath(), Root + "/.config/prism-chorus/settings.ini");
+        EXPECT_EQ(Posix::SettingsPath(), Root + "/.config/prism-chorus/settings.ini");
     }
     // Both folders are made, the config folder too.
     ASSERT_EQ(Save("1"), StoreResult::Ok);
@@ -319,6 +272,84 @@ TEST_F(FileStore, SaveReplacesTheFileWhole) {
     EXPECT_EQ(ReadWhole(File), Good);
     EXPECT_EQ(ReadWhole(oldName), old);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
+}
+
+// A file near the size limit, eight thousand keys of someone else's: a save changes the one
+// value and gives every other line back as it was.
+TEST_F(FileStore, SaveKeepsEveryKeyOfALargeFile) {
+    fs::create_directory(Folder);
+    std::string others;
+    for (int i = 0; i < 8000; ++i) others += "[k" + std::to_string(i) + "]\n";
+    ASSERT_LT(others.size() + Good.size(), 64u * 1024u);
+    WriteWhole(File, others + Good);
+    ASSERT_EQ(Save("0"), StoreResult::Ok);
+    EXPECT_EQ(ReadWhole(File), others + Head + "Color=sz:0\n");
+}
+
+// A save killed between making its temporary file and the rename leaves that file behind. A
+// later save removes such files once they are stale, and only those: our own name pattern,
+// regular files of this user. Nothing is followed through a link.
+enum class Kind { File, Link, Folder, Pipe, OtherUsersFile };
+struct Leftover {
+    const char* Name;
+    Kind Type;
+    bool Stale;
+    bool Removed;
+};
+
+const Leftover Leftovers[] = {
+    {"settings.ini.Ab12Cd", Kind::File, true, true},
+    {"settings.ini.zzzzzz", Kind::File, true, true},
+    {"settings.ini.Xy34Zw", Kind::File, false, false},  // a save running now
+    {"settings.ini.bad", Kind::File, true, false},
+    {"settings.ini.Ab12C", Kind::File, true, false},
+    {"settings.ini.Ab12Cde", Kind::File, true, false},
+    {"settings.ini.Ab_2Cd", Kind::File, true, false},
+    {"Settings.ini.Ab12Cd", Kind::File, true, false},
+    {"other.ini.Ab12Cd", Kind::File, true, false},
+    {"settings.ini.Ln12Ln", Kind::Link, true, false},
+    {"settings.ini.Dr12Dr", Kind::Folder, true, false},
+    {"settings.ini.Pi12Pi", Kind::Pipe, true, false},
+    {"settings.ini.Ot12Ot", Kind::OtherUsersFile, true, false},
+};
+
+void MakeOld(const std::string& path, int seconds) {
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - seconds;
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+TEST_F(FileStore, SaveRemovesStaleTemporaryFilesOfOursOnly) {
+    fs::create_directory(Folder);
+    const std::string target = Root + "/link-target";
+    WriteWhole(target, "not ours to remove");
+    for (const Leftover& leftover : Leftovers) {
+        const std::string path = Folder + "/" + leftover.Name;
+        switch (leftover.Type) {
+        case Kind::File: WriteWhole(path, Good); break;
+        case Kind::Link: ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); break;
+        case Kind::Folder: ASSERT_EQ(mkdir(path.c_str(), 0700), 0); break;
+        case Kind::Pipe: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+        case Kind::OtherUsersFile:
+            WriteWhole(path, Good);
+            // Only root can give a file away; for anyone else this row checks nothing new.
+            if (geteuid() == 0) {
+                ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+            }
+            break;
+        }
+        MakeOld(path, leftover.Stale ? Posix::StaleTemporarySeconds + 5 : 2);
+    }
+
+    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    for (const Leftover& leftover : Leftovers) {
+        if (leftover.Type == Kind::OtherUsersFile && geteuid() != 0) continue;
+        EXPECT_EQ(!fs::exists(fs::symlink_status(Folder + "/" + leftover.Name)), leftover.Removed)
+            << leftover.Name;
+    }
+    EXPECT_EQ(ReadWhole(target), "not ours to remove");
+    EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Good);
 }
 
 }  // namespace

@@ -1,27 +1,39 @@
-// The headless raw settings store: keys and typed values in memory, compared without regard
-// to ASCII letter case as the registry does. Nothing persists beyond the process.
+// The headless raw settings store: the text a settings file would hold, kept in memory, read
+// and written by the same store rules as the Linux program's file (posix/SettingsStore), so
+// the program's tests run on the rules its users get. Nothing persists beyond the process.
 #include "HeadlessSettings.h"
 
-#include <map>
 #include <set>
+#include <stdexcept>
+
+#include "platform/posix/SettingsFormat.h"
+#include "platform/posix/SettingsStore.h"
 
 namespace {
 
-std::string Fold(const std::string& text) {
-    std::string folded = text;
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
+class MemoryMedium final : public Posix::SettingsMedium {
+public:
+    bool Present = false;
+    std::string Text;
 
-struct Key {
-    bool ReadOnly = false;
-    std::map<std::string, Platform::StoredValue> Values;  // by folded name
+    Found Read(std::string& text) override {
+        text = Text;
+        return Present ? Found::Text : Found::Absent;
+    }
+    bool Writable() override { return true; }
+    bool Write(const std::string& text, bool) override {
+        Text = text;
+        Present = true;
+        return true;
+    }
+    std::string Error() const override { return {}; }
 };
 
 struct Store {
-    std::map<std::string, Key> Keys;  // by folded path
+    MemoryMedium Medium;
+    Posix::SettingsStore Rules{Medium};
     std::set<Headless::StoreStep> PendingFailures;
+    std::set<std::string> ReadOnlyKeys;  // folded paths
 };
 
 Store& TheStore() {
@@ -34,49 +46,70 @@ bool TakeFailure(Headless::StoreStep step) {
     return TheStore().PendingFailures.erase(step) > 0;
 }
 
-Key* FindKey(const std::string& keyPath) {
-    const auto found = TheStore().Keys.find(Fold(keyPath));
-    return found == TheStore().Keys.end() ? nullptr : &found->second;
+bool IsReadOnly(const std::string& keyPath) {
+    return TheStore().ReadOnlyKeys.count(Posix::FoldName(keyPath)) != 0;
 }
 
-// Like the registry, creating a key creates every missing key above it as well.
-Key& MakeKey(const std::string& keyPath) {
-    const std::string folded = Fold(keyPath);
-    for (std::size_t at = folded.find('\\'); at != std::string::npos;
-         at = folded.find('\\', at + 1))
-        TheStore().Keys.emplace(folded.substr(0, at), Key{});
-    return TheStore().Keys[folded];
+// The stored keys and values; an unusable text holds none.
+Posix::SettingsTree Stored() {
+    Posix::SettingsTree tree;
+    if (TheStore().Medium.Present) Posix::ParseSettings(TheStore().Medium.Text, tree);
+    return tree;
+}
+
+void Keep(const Posix::SettingsTree& tree) {
+    std::string text, problem;
+    if (!Posix::WriteSettings(tree, text, problem))
+        throw std::invalid_argument("the test arranged settings no file can hold: " + problem);
+    TheStore().Medium.Write(text, false);
 }
 
 }  // namespace
 
 namespace Headless {
 
-void ResetStore() { TheStore() = Store{}; }
+void ResetStore() {
+    Store& store = TheStore();
+    store.Medium.Present = false;
+    store.Medium.Text.clear();
+    store.Rules.Forget();
+    store.PendingFailures.clear();
+    store.ReadOnlyKeys.clear();
+}
 
-bool StoreKeyExists(const std::string& keyPath) { return FindKey(keyPath) != nullptr; }
+bool StoreKeyExists(const std::string& keyPath) { return TheStore().Rules.KeyExists(keyPath); }
 
 void PutValue(const std::string& keyPath, const std::string& name, std::uint32_t type,
               const std::string& data) {
+    Posix::SettingsTree tree = Stored();
+    tree.AddKey(keyPath);
     Platform::StoredValue value;
     value.Type = type;
     value.Data = data;
-    MakeKey(keyPath).Values[Fold(name)] = value;
+    tree.PutValue(keyPath, name, value);
+    Keep(tree);
 }
 
+std::string StoreText() { return TheStore().Medium.Text; }
+
 bool GetValue(const std::string& keyPath, const std::string& name, Platform::StoredValue& value) {
-    const Key* key = FindKey(keyPath);
-    if (key == nullptr) return false;
-    const auto found = key->Values.find(Fold(name));
-    if (found == key->Values.end()) return false;
-    value = found->second;
+    const Posix::SettingsTree tree = Stored();
+    const Platform::StoredValue* found = tree.FindValue(keyPath, name);
+    if (found == nullptr) return false;
+    value = *found;
     return true;
 }
 
 void FailNext(StoreStep step) { TheStore().PendingFailures.insert(step); }
 
 void SetKeyReadOnly(const std::string& keyPath, bool readOnly) {
-    MakeKey(keyPath).ReadOnly = readOnly;
+    Posix::SettingsTree tree = Stored();
+    if (!tree.KeyExists(keyPath)) {
+        tree.AddKey(keyPath);
+        Keep(tree);
+    }
+    if (readOnly) TheStore().ReadOnlyKeys.insert(Posix::FoldName(keyPath));
+    else TheStore().ReadOnlyKeys.erase(Posix::FoldName(keyPath));
 }
 
 }  // namespace Headless
@@ -84,32 +117,27 @@ void SetKeyReadOnly(const std::string& keyPath, bool readOnly) {
 namespace Platform {
 
 StoreResult StoreCreateKey(const std::string& keyPath) {
-    if (TakeFailure(Headless::StoreStep::Create) || keyPath.empty()) return StoreResult::Failed;
-    MakeKey(keyPath);
-    return StoreResult::Ok;
+    if (TakeFailure(Headless::StoreStep::Create)) return StoreResult::Failed;
+    return TheStore().Rules.CreateKey(keyPath);
 }
 
 StoreResult StoreOpenKey(const std::string& keyPath) {
     if (TakeFailure(Headless::StoreStep::Open)) return StoreResult::Failed;
-    const Key* key = FindKey(keyPath);
-    if (key == nullptr) return StoreResult::Missing;
-    return key->ReadOnly ? StoreResult::Failed : StoreResult::Ok;
+    const StoreResult result = TheStore().Rules.OpenKey(keyPath);
+    return result == StoreResult::Ok && IsReadOnly(keyPath) ? StoreResult::Failed : result;
 }
 
 StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value) {
     if (TakeFailure(Headless::StoreStep::Query)) return StoreResult::Failed;
-    return Headless::GetValue(keyPath, name, value) ? StoreResult::Ok : StoreResult::Missing;
+    return TheStore().Rules.QueryValue(keyPath, name, value);
 }
 
 StoreResult StoreSetValue(const std::string& keyPath, const std::string& name,
                           const StoredValue& value) {
     if (TakeFailure(Headless::StoreStep::Set)) return StoreResult::Failed;
-    Key* key = FindKey(keyPath);
-    if (key == nullptr) return StoreResult::Missing;
-    if (key->ReadOnly) return StoreResult::Failed;
-    key->Values[Fold(name)] = value;
-    return StoreResult::Ok;
+    if (IsReadOnly(keyPath) && TheStore().Rules.KeyExists(keyPath)) return StoreResult::Failed;
+    return TheStore().Rules.SetValue(keyPath, name, value);
 }
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
-// Test controls of the headless settings store: an in-memory, case-insensitive mirror of the
-// registry below the current user's root. The tests arrange keys and typed values with these,
-// and make single store operations fail, so every error path runs without Windows.
+// Test controls of the headless settings store: the Linux settings file's text and rules,
+// kept in memory. The tests arrange keys and typed values with these, and make single store
+// operations fail, so every error path runs without Windows or a disk.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,11 @@ namespace Headless {
 void ResetStore();
 
 bool StoreKeyExists(const std::string& keyPath);
-// Creates the key (and its parents) when missing and stores the value as given, any type.
+// Creates the key (and so its parents) when missing and stores the value as given, any type.
 void PutValue(const std::string& keyPath, const std::string& name, std::uint32_t type,
               const std::string& data);
+// The text a settings file would hold now; empty before anything was written.
+std::string StoreText();
 // False when the key or the value is missing.
 bool GetValue(const std::string& keyPath, const std::string& name, Platform::StoredValue& value);
 

@@ -104,9 +104,6 @@ void ApplyPointer(Window window);  // the invisible cursor while the display cou
 // ---- text (X11Draw.cpp) ----------------------------------------------------------------
 XftFont* FontFor(const Platform::Font& font);
 
-// ---- the shell (X11Shell.cpp) ----------------------------------------------------------
-void ReapChildren();
-
 // ---- the message box (X11MessageBox.cpp) -----------------------------------------------
 bool ModalBoxOpen();
 

@@ -3,6 +3,7 @@
 // write to, so an idle program sleeps and SIGTERM still ends it through a normal close.
 #include "X11Internal.h"
 #include "platform/Messages.h"
+#include "platform/posix/PosixShell.h"
 
 #include <cerrno>
 #include <chrono>
@@ -54,7 +55,7 @@ void OnChild(int) {
 void TakeSignals() {
     if (childSignal) {
         childSignal = 0;
-        ReapChildren();
+        Posix::ReapChildren();
     }
     if (terminationSignal) {
         terminationSignal = 0;

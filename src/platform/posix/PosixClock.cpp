@@ -1,6 +1,6 @@
 // The millisecond clock: CLOCK_MONOTONIC, so that setting the time of day moves nothing;
 // truncated to 32 bits like GetTickCount, whose wrap the program already handles.
-#include "X11Internal.h"
+#include "platform/Platform.h"
 
 #include <ctime>
 

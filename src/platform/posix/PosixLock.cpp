@@ -1,7 +1,7 @@
 // The named single-instance lock: an advisory flock() on a per-user file, kept until the
 // process ends. The kernel drops it with the process, so a crashed instance never leaves
 // the lock behind (the file itself stays; it is only a place to lock).
-#include "X11Internal.h"
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,8 @@
 // Opening an address with the desktop's handler: xdg-open, started directly (never through a
 // shell, so the address is one argument whatever it holds) and reaped when it ends.
-#include "X11Internal.h"
+#include "PosixShell.h"
+
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <spawn.h>
@@ -10,7 +12,7 @@
 
 extern char** environ;
 
-namespace X11Backend {
+namespace Posix {
 namespace {
 
 std::vector<pid_t>& Children() {
@@ -30,7 +32,7 @@ void ReapChildren() {
     }
 }
 
-}  // namespace X11Backend
+}  // namespace Posix
 
 namespace Platform {
 
@@ -44,7 +46,7 @@ void ShellOpen(Handle, const std::string& verb, const std::string& file) {
     pid_t child = 0;
     // Without xdg-open this fails, and there is nothing else to open the address with.
     if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0)
-        X11Backend::Children().push_back(child);
+        Posix::Children().push_back(child);
 }
 
 }  // namespace Platform

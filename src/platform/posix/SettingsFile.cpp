@@ -1,0 +1,199 @@
+// Reading and replacing the settings file. A save writes "<path>.XXXXXX" (mkstemp, mode
+// 0600), flushes it, renames it over the file and flushes the folder; a save killed before
+// the rename leaves that temporary file, which a later save removes once it is stale.
+#include "SettingsFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "PrivateFolder.h"
+#include "SettingsFormat.h"
+
+namespace Posix {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+bool WriteAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(fd, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; the new file is complete either way, so a failure here
+// is not worth reporting.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// The six characters mkstemp puts in place of XXXXXX.
+bool IsTemporaryName(const std::string& entry, const std::string& name) {
+    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
+        entry[name.size()] != '.')
+        return false;
+    for (std::size_t i = name.size() + 1; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// The unusable file stays beside the new one, under a second name, so the user can still
+// have what was in it. A hard link keeps the file in its place until the rename replaces it.
+bool KeepAside(const std::string& path, std::string& error) {
+    const std::string bad = path + ".bad";
+    if (unlink(bad.c_str()) != 0 && errno != ENOENT) {
+        error = OsError("cannot replace", bad, errno);
+        return false;
+    }
+    if (link(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
+    // File systems without hard links: move it instead; the new file follows at once.
+    if (rename(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
+    error = OsError("cannot keep the unusable settings as", bad, errno);
+    return false;
+}
+
+}  // namespace
+
+std::string SettingsPath() {
+    std::string base;
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (configHome != nullptr && configHome[0] == '/') base = configHome;
+    else if (home != nullptr && home[0] != '\0') base = std::string(home) + "/.config";
+    else return {};
+    return base + "/prism-chorus/settings.ini";
+}
+
+FileRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error) {
+    text.clear();
+    // Non-blocking, so that a pipe put in the file's place cannot hang the program.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return FileRead::Absent;
+        error = OsError("cannot open", path, errno);
+        return FileRead::Unreadable;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        close(fd);
+        return FileRead::Unreadable;
+    }
+    text.reserve(static_cast<std::size_t>(info.st_size) < MaxSettingsFile
+                     ? static_cast<std::size_t>(info.st_size) + 1
+                     : MaxSettingsFile + 1);
+    char buffer[16384];
+    while (text.size() <= MaxSettingsFile) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = OsError("cannot read", path, errno);
+            close(fd);
+            return FileRead::Unreadable;
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return FileRead::Read;
+}
+
+bool SettingsFolderWritable(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "no settings folder: neither XDG_CONFIG_HOME nor HOME is set";
+        return false;
+    }
+    // The folders still missing would be made inside the nearest one that exists.
+    for (std::string folder = FolderOf(path);; folder = FolderOf(folder)) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                error = OsError("cannot write into", folder, ENOTDIR);
+                return false;
+            }
+            if (access(folder.c_str(), W_OK | X_OK) != 0) {
+                error = OsError("cannot write into", folder, errno);
+                return false;
+            }
+            return true;
+        }
+        if (errno != ENOENT || folder == "/" || folder == ".") {
+            error = OsError("cannot write into", folder, errno);
+            return false;
+        }
+    }
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::string name = NameOf(path);
+    DIR* folder = opendir(FolderOf(path).c_str());
+    if (folder == nullptr) return;
+    const int fd = dirfd(folder);
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = readdir(folder)) {
+        if (!IsTemporaryName(entry->d_name, name)) continue;
+        struct stat info {};
+        // Never through a link, only our own regular files, and only when a save that made
+        // them cannot still be running.
+        if (fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (now - info.st_mtime < StaleTemporarySeconds) continue;
+        unlinkat(fd, entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
+bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
+                       std::string& error) {
+    const std::string folder = FolderOf(path);
+    if (!MakePrivatePath(folder, error)) return false;
+    RemoveStaleTemporaries(path);
+
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);  // mode 0600, like the file it replaces
+    if (fd < 0) {
+        error = OsError("cannot create a file in", folder, errno);
+        return false;
+    }
+    bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    int code = errno;
+    if (close(fd) != 0 && written) {
+        written = false;
+        code = errno;
+    }
+    if (!written) error = OsError("cannot write", temporary, code);
+    else if (keepOld && !KeepAside(path, error)) written = false;
+    else if (rename(temporary.c_str(), path.c_str()) != 0) {
+        error = OsError("cannot replace", path, errno);
+        written = false;
+    }
+    if (!written) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+}  // namespace Posix

@@ -1,0 +1,32 @@
+// The settings file on disk: where it is, reading it, and replacing it whole so that a crash
+// at any moment leaves either the old file or the new one. Errors carry the system's text.
+#pragma once
+
+#include <string>
+
+namespace Posix {
+
+// $XDG_CONFIG_HOME/prism-chorus/settings.ini, or $HOME/.config/...; empty when neither is set.
+std::string SettingsPath();
+
+enum class FileRead { Read, Absent, Unreadable };
+// Reads at most one byte more than a usable file may hold: enough to refuse a larger one.
+FileRead ReadSettingsFile(const std::string& path, std::string& text, std::string& error);
+
+// Whether a save could replace the file: the nearest folder on its path that exists is one
+// we may write into.
+bool SettingsFolderWritable(const std::string& path, std::string& error);
+
+// Replaces the file through a temporary file in the same folder (flushed, then renamed over
+// it), making the whole folder path (mode 0700) when missing. keepOld keeps the present file
+// as "<path>.bad" first. False when anything fails; the old file is then untouched.
+bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
+                       std::string& error);
+
+// A temporary file of ours ("<name>.XXXXXX", a regular file of this user) older than this
+// was left by a save that was killed; a save removes it. Younger ones may belong to a save
+// running now in another process.
+constexpr int StaleTemporarySeconds = 60;
+void RemoveStaleTemporaries(const std::string& path);
+
+}  // namespace Posix

@@ -11,7 +11,7 @@ namespace {
 
 struct Frame {
     std::uint64_t time = 0;
-    std::array<int, 10> x{}, y{}, color{}, shape{};
+    std::array<int, 10> x{}, y{}, color{}, shape{}, phase{};
     std::array<bool, 10> free{};
     std::vector<std::uint32_t> band;  // kept only when asked for
     int bandWidth = 0, bandHeight = 0;
@@ -33,6 +33,19 @@ protected:
     void RandomAlways(std::int32_t value) {
         SetRandomSource([value] { return value; });
     }
+    // The generator gives 0, 1, 2, ... and draws_ counts them; drawsAtFrame_ holds the count
+    // after each recorded frame.
+    void RandomCounting() {
+        SetRandomSource([this] { return draws_++; });
+        Headless::OnPresent([this](Platform::Handle window) {
+            const std::size_t before = frames_.size();
+            Record(window);
+            if (frames_.size() > before) drawsAtFrame_.push_back(draws_);
+        });
+    }
+    void StoreColourSetting(std::uint32_t type, const std::string& data) {
+        Headless::PutValue("Software\\Brightloom\\PrismChorus", "Color", type, data);
+    }
     void RunSaverFor(std::uint64_t milliseconds, const std::string& arguments = "/s") {
         Headless::CallAt(At(milliseconds), [this] { Headless::MessageAt(Headless::Now(), MainWindow(), WM_CLOSE, 0, 0); });
         EXPECT_EQ(Run(arguments), 0);
@@ -48,12 +61,17 @@ protected:
             f.y[i] = SaverForm->NoteY[i];
             f.color[i] = SaverForm->NoteColor[i];
             f.shape[i] = SaverForm->NoteShape[i];
+            f.phase[i] = SaverForm->NotePhase[i];
             f.free[i] = SaverForm->NoteFree[i];
         }
         f.bandWidth = SaverForm->BandBitmap->GetWidth();
         f.bandHeight = SaverForm->BandBitmap->GetHeight();
         if (keepBands_) f.band.assign(SaverForm->BandBitmap->Pixels(), SaverForm->BandBitmap->Pixels() + f.bandWidth * f.bandHeight);
         f.waitsSoFar = Headless::WaitCalls();
+        // Frames that stop taking time would never reach the run limit: push the clock past
+        // it, so a broken pacing fails the run instead of hanging it.
+        if (!frames_.empty() && frames_.back().time == f.time && ++framesAtOneInstant_ > 100)
+            Headless::Advance(1000000);
         frames_.push_back(std::move(f));
     }
     // The colour index whose mid-tone is most frequent inside a rectangle of a frame's band.
@@ -75,7 +93,13 @@ protected:
     }
     std::vector<Frame> frames_;
     bool keepBands_ = false;
+    int framesAtOneInstant_ = 0;
+    std::int32_t draws_ = 0;
+    std::vector<std::int32_t> drawsAtFrame_;
 };
+
+// The change of NoteY in a move, by the phase before it, without the random part.
+const int BobBase[8] = {-1, -3, -3, -1, 1, 3, 3, 1};
 
 TEST_F(NoteFlightTest, FullScreen1024x768Geometry) {
     RandomAlways(0);
@@ -99,6 +123,56 @@ TEST_F(NoteFlightTest, FullScreen1024x768Geometry) {
     }
     // Each move goes 9 pixels left.
     for (int i = 0; i < 10; ++i) EXPECT_EQ(frames_[1].x[i], first.x[i] - 9);
+}
+
+TEST_F(NoteFlightTest, ANewNoteDrawsYPhaseShapeColourInThatOrderAndAMoveDrawsOnce) {
+    RandomCounting();
+    RunSaverFor(50 * 12);
+    ASSERT_GE(frames_.size(), 11u);
+    // The first frame spawns all ten slots in order, four draws each: 4i is y, then phase,
+    // shape and colour. H = 59: RandomBelow(19) - 9 + BaseY 50.
+    EXPECT_EQ(drawsAtFrame_[0], 40);
+    for (int i = 0; i < 10; ++i) {
+        const int v = 4 * i;
+        EXPECT_EQ(frames_[0].y[i], v % 19 - 9 + 50) << "slot " << i;
+        EXPECT_EQ(frames_[0].phase[i], (v + 1) % 8) << "slot " << i;
+        EXPECT_EQ(frames_[0].shape[i], (v + 2) % 3) << "slot " << i;
+        EXPECT_EQ(frames_[0].color[i], (v + 3) % 7) << "slot " << i;
+    }
+    // Then every note moves once a frame, slot by slot, drawing one RandomBelow(3) each.
+    for (std::size_t k = 1; k <= 10; ++k) {
+        EXPECT_EQ(drawsAtFrame_[k], 40 + 10 * static_cast<int>(k)) << "frame " << k;
+        for (int i = 0; i < 10; ++i) {
+            const int base = BobBase[frames_[k - 1].phase[i]];
+            const int random = (drawsAtFrame_[k - 1] + i) % 3;
+            EXPECT_EQ(frames_[k].y[i] - frames_[k - 1].y[i], base < 0 ? base - random : base + random)
+                << "frame " << k << " slot " << i;
+        }
+    }
+}
+
+TEST_F(NoteFlightTest, RandomBelowZeroIsZeroAndDrawsNothing) {
+    std::int32_t draws = 0;
+    SetRandomSource([&draws] { return 7 + draws++; });
+    EXPECT_EQ(RandomBelow(0), 0);
+    EXPECT_EQ(draws, 0);
+    EXPECT_EQ(RandomBelow(5), 2);
+    EXPECT_EQ(draws, 1);
+}
+
+TEST_F(NoteFlightTest, OnAScreenTooLowForASpreadANewNoteDrawsOnlyPhaseShapeAndColour) {
+    // 30 pixels high: H = 2, so the spread RandomBelow(H / 3) is RandomBelow(0).
+    Headless::SetScreenSize(320, 30);
+    RandomCounting();
+    RunSaverFor(200);
+    ASSERT_FALSE(frames_.empty());
+    EXPECT_EQ(drawsAtFrame_[0], 30);
+    for (int i = 0; i < 10; ++i) {
+        const int v = 3 * i;
+        EXPECT_EQ(frames_[0].phase[i], v % 8) << "slot " << i;
+        EXPECT_EQ(frames_[0].shape[i], (v + 1) % 3) << "slot " << i;
+        EXPECT_EQ(frames_[0].color[i], (v + 2) % 7) << "slot " << i;
+    }
 }
 
 TEST_F(NoteFlightTest, NewNotesSpreadFrom41To59) {
@@ -222,6 +296,44 @@ INSTANTIATE_TEST_SUITE_P(Stored, ColourModeTest,
                          ::testing::Values(CycleCase{nullptr, false}, CycleCase{"0", false}, CycleCase{"1", true},
                                            CycleCase{"256", true}, CycleCase{"-3", true}, CycleCase{"abc", false}));
 
+// The setting is read once, at creation: a change while the saver runs changes nothing, and a
+// value that could not be read then raises nothing either.
+struct MidRunCase {
+    const char* name;
+    const char* atStart;
+    std::uint32_t laterType;
+    const char* laterData;  // raw bytes, laterSize of them
+    std::size_t laterSize;
+    bool cycles;
+};
+
+void PrintTo(const MidRunCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingReadOnceTest : public NoteFlightTest, public ::testing::WithParamInterface<MidRunCase> {};
+
+TEST_P(SettingReadOnceTest, TheColourModeStaysForTheRun) {
+    const MidRunCase& c = GetParam();
+    StoreColourSetting(REG_SZ, std::string(c.atStart) + '\0');
+    Headless::CallAt(At(120), [this, &c] { StoreColourSetting(c.laterType, std::string(c.laterData, c.laterSize)); });
+    RandomAlways(0);  // slot 0 spawns red
+    keepBands_ = true;
+    RunSaverFor(50 * 16);
+    ASSERT_GE(frames_.size(), 14u);
+    ASSERT_LT(frames_[4].time, At(50 * 16));
+    ASSERT_GT(frames_[4].time, At(120));
+    for (int k = 4; k < 14; ++k) {
+        const Frame& f = frames_[static_cast<std::size_t>(k)];
+        EXPECT_EQ(DrawnColour(f, f.x[0], f.y[0], 29, 59), c.cycles ? k % 7 : 0) << "frame " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SettingReadOnceTest,
+    ::testing::Values(MidRunCase{"RandomThenCycling", "0", REG_SZ, "1", 2, false},
+                      MidRunCase{"CyclingThenRandom", "1", REG_SZ, "0", 2, true},
+                      MidRunCase{"CyclingThenUnreadable", "1", REG_DWORD, "\x01\0\0\0", 4, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(NoteFlightTest, TheBeamedPairIsRetiredByTheQuarterNoteWidth) {
     RandomAlways(2);  // every note a beamed pair (45 wide), RandomBelow(3) = 2 in every bob
     keepBands_ = true;
@@ -264,7 +376,10 @@ TEST_F(NoteFlightTest, WhereCellsOverlapTheHigherSlotIsOnTop) {
 }
 
 TEST_F(NoteFlightTest, FramesFollowEvery50MillisecondsAcrossTheClockWrap) {
-    StartClockAt(0xFFFFFFFFull - 120);  // the 32-bit count wraps during the third frame
+    // Frames are paced on the microsecond count, whose difference is taken wrapping. On the
+    // virtual clock it is milliseconds times 1000 in 64 bits: it wraps during the third frame.
+    constexpr std::uint64_t FirstWrappedMillisecond = UINT64_MAX / 1000 + 1;
+    StartClockAt(FirstWrappedMillisecond - 120);
     RandomAlways(0);
     RunSaverFor(600);
     ASSERT_GE(frames_.size(), 10u);

@@ -2,6 +2,8 @@
 // the refusal of the system's screen-saver start, and the order of closing.
 #include "ProgramFixture.h"
 
+#include <functional>
+
 namespace {
 
 class SaverWindowTest : public ProgramTest {
@@ -198,5 +200,75 @@ TEST_F(SaverWindowTest, FormCreateFailureShowsTheErrorAndTheWindowStillShowsAndC
     EXPECT_FALSE(Headless::TimedOut());
     EXPECT_FALSE(Headless::Stalled());
 }
+
+TEST_F(SaverWindowTest, FullScreenTakesNoLockAndRunsWhileAPreviewHoldsIt) {
+    Headless::HoldLockElsewhere("PrsmChorus");
+    bool visible = false;
+    int presents = 0;
+    Headless::CallAt(At(500), [&] {
+        visible = Headless::Window(MainWindow())->visible;
+        presents = Headless::Window(MainWindow())->presents;
+        Headless::MessageAt(Headless::Now(), MainWindow(), WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Run("/s"), 0);
+    EXPECT_TRUE(visible);
+    EXPECT_GT(presents, 5);  // frames were drawn
+    EXPECT_TRUE(Headless::LocksHeld().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// FormCreate failing after the cursor and input-method steps: what already ran stays in force
+// for the whole run, and only the end of the run shows the cursor again.
+struct CreateFailureCase {
+    const char* name;
+    std::function<void()> arrange;
+    const char* box;
+};
+
+void PrintTo(const CreateFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class CreateFailureTest : public SaverWindowTest, public ::testing::WithParamInterface<CreateFailureCase> {};
+
+TEST_P(CreateFailureTest, TheStepsThatRanStayInForce) {
+    GetParam().arrange();
+    std::vector<int> bounds;
+    bool topmost = false;
+    int cursorCount = 0, imeAtFocus = -1;
+    std::vector<bool> cursorCalls;
+    Headless::CallAt(At(500), [&] {
+        const auto* window = Headless::Window(MainWindow());
+        bounds = {window->x, window->y, window->width, window->height};
+        topmost = window->topmost;
+        imeAtFocus = window->imeMode;
+        cursorCount = Headless::CursorDisplayCount();
+        cursorCalls = Headless::CursorCalls();
+    });
+    Headless::KeyAt(At(600), VK_ESCAPE, true);  // input still ends the run
+    EXPECT_EQ(Run("/s"), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{std::string("Prism Chorus|") + GetParam().box});
+    EXPECT_EQ(bounds, (std::vector<int>{0, 0, 1024, 768}));
+    EXPECT_TRUE(topmost);
+    EXPECT_EQ(imeAtFocus, 0);
+    EXPECT_EQ(cursorCount, -1);
+    EXPECT_EQ(cursorCalls, std::vector<bool>{false});
+    EXPECT_EQ(Headless::CursorCalls(), (std::vector<bool>{false, true}));
+    EXPECT_LT(Headless::Now(), At(1000));
+}
+
+const char* const ColourKey = "Software\\Brightloom\\PrismChorus";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CreateFailureTest,
+    ::testing::Values(
+        CreateFailureCase{"ValueOfTheWrongType",
+                          [] { Headless::PutValue(ColourKey, "Color", REG_DWORD, std::string("\x01\0\0\0", 4)); },
+                          "'Color' のﾃﾞｰﾀ型が不正です"},
+        CreateFailureCase{"StoreFailsToFetch",
+                          [] {
+                              Headless::PutValue(ColourKey, "Color", REG_SZ, std::string("1\0", 2));
+                              Headless::FailNext(Headless::StoreStep::Query);
+                          },
+                          "'Color' の取得に失敗しました"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

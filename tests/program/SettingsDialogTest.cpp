@@ -219,6 +219,9 @@ TEST_F(SettingsDialogTest, LinkOpensTheHomePageThroughTheShell) {
     EXPECT_EQ(Headless::ShellCalls()[0].verb, "open");
     EXPECT_EQ(Headless::ShellCalls()[0].file, std::string("URL:") + PRISM_HOME_PAGE + "/");
     EXPECT_EQ(Headless::ShellCalls()[0].owner, MainWindow());
+    // The headless shell opens nothing; the dialog never looks at the shell's answer, so no
+    // message of ours follows a link that did not open.
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SettingsDialogTest, KeyboardChoosesAndEnterOrEscapeDoNothing) {

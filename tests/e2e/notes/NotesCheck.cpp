@@ -53,11 +53,12 @@ std::vector<bool> LitColumns(const Shot& shot) {
     return lit;
 }
 
-// The leftward shift that best lays the first shot's columns over the second's.
+// The leftward shift that best lays the first shot's columns over the second's; 0 when both
+// shots caught the same frame (a screenshot holds the server, so frames can stall over it).
 int BestShift(const std::vector<bool>& a, const std::vector<bool>& b) {
     int best = 0;
     long bestScore = -1;
-    for (int s = 1; s <= 500; ++s) {
+    for (int s = 0; s <= 500; ++s) {
         long score = 0;
         for (int x = s; x < Width; ++x) score += (a[static_cast<std::size_t>(x)] && b[static_cast<std::size_t>(x - s)]) ? 1 : 0;
         for (int x = s; x < Width; ++x) score -= (a[static_cast<std::size_t>(x)] != b[static_cast<std::size_t>(x - s)]) ? 1 : 0;
@@ -122,13 +123,14 @@ int main(int argc, char** argv) {
         Report(insideLit, "shot " + std::to_string(i + 1) + ": notes inside rows 304-463");
     }
 
-    int pairsWithChange = 0, pairsChecked = 0;
+    int pairsWithChange = 0, pairsChecked = 0, pairsMoved = 0;
     for (std::size_t i = 0; i + 1 < shots.size(); ++i) {
         const auto a = LitColumns(shots[i]), b = LitColumns(shots[i + 1]);
         const int shift = BestShift(a, b);
         Report(shift % 9 == 0, "shots " + std::to_string(i + 1) + "-" + std::to_string(i + 2) + ": notes moved left by " +
                                    std::to_string(shift) + " px, whole steps of 9");
         const int steps = shift / 9;
+        pairsMoved += shift > 0;
         int compared = 0, changed = 0;
         for (const Run& run : Notes(a)) {
             if (run.first - shift < 0 || run.last >= Width - 1 || run.first == 0) continue;  // left or entering
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
                    std::to_string(compared) + " notes changed colour over " + std::to_string(steps) + " frames");
         pairsWithChange += changed > 0;
     }
+    Report(pairsMoved > 0, "the notes moved between some shots");
     Report(pairsChecked > 0, "some notes could be followed from shot to shot");
     if (cycling) Report(pairsWithChange > 0, "colours cycled");
     return failures == 0 ? 0 : 1;

@@ -12,7 +12,11 @@
 #include <string>
 #include <ctime>
 #include <fcntl.h>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -233,6 +237,54 @@ TEST_F(FileStore, ReadOnlyFolderFailsToOpenAndToSet) {
     EXPECT_EQ(Platform::StoreOpenKey(SectionPath), StoreResult::Failed);
     EXPECT_EQ(Platform::StoreSetValue(SectionPath, "Color", Zero), StoreResult::Failed);
     EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Good);
+}
+
+// A failing store says why, in the system's own words and naming the path.
+TEST_F(FileStore, FailuresSayWhyInTheSystemsWords) {
+    const std::string blocker = Root + "/not-a-folder";
+    WriteWhole(blocker, "x");
+    setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    EXPECT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Failed);
+    EXPECT_NE(Posix::LastStoreError().find(blocker + ": " + std::strerror(ENOTDIR)),
+              std::string::npos) << Posix::LastStoreError();
+
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(Platform::StoreCreateKey(KeyName), StoreResult::Failed);
+    EXPECT_NE(Posix::LastStoreError().find("HOME"), std::string::npos) << Posix::LastStoreError();
+}
+
+// A write that fails half way (here the file size limit, as a full disk would) fails the
+// save with the system's reason, and leaves the old file whole and no temporary file behind.
+TEST_F(FileStore, WriteFailingHalfWayKeepsTheOldFile) {
+    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    const std::string old = ReadWhole(File);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{200, 200};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const StoreResult result = Save(std::string(500, '7'));
+        const std::string& error = Posix::LastStoreError();
+        if (write(report[1], error.data(), error.size()) < 0) _exit(3);
+        _exit(result == StoreResult::Failed ? 0 : 1);
+    }
+    close(report[1]);
+    std::string error;
+    char buffer[512];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+        error.append(buffer, static_cast<std::size_t>(got));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail";
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    EXPECT_NE(error.find(File + "."), std::string::npos) << error;
+    EXPECT_EQ(ReadWhole(File), old);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
 }
 
 TEST_F(FileStore, NoHomeAtAllFailsToWriteAndReadsMissing) {

@@ -1,6 +1,18 @@
-// The named single-instance lock: an advisory flock() on a per-user file, kept until the
-// process ends. The kernel drops it with the process, so a crashed instance never leaves
-// the lock behind (the file itself stays; it is only a place to lock).
+// The named single-instance lock: flock() on a file in a folder only this user may write to,
+// kept until the process ends. The kernel drops it with the process, so a crashed instance
+// never leaves the lock behind (the file stays; it is only a place to lock).
+//
+// The folder is $XDG_RUNTIME_DIR when that is a folder of this user that nobody else may write
+// into, else $XDG_CACHE_HOME/prism-chorus ($HOME/.cache/...), made with mode 0700 and checked
+// the same way. The shared temporary folder is never used: anyone could put a link, a folder,
+// a pipe or a file of their own at the lock's name there first, and so switch the rule off.
+//
+// When no lock can be had (no private folder at all, something that is not our lock file at
+// its path, which only this user or root can have put there, or no descriptor left), the call
+// returns false and alreadyExists stays false: the program goes on as on Windows when
+// CreateMutex fails, and the preview runs. A preview that silently never shows is a fault the
+// user sees with no way to mend it; a second preview in such a rare case is a small one, and
+// it ends with its host window.
 #include "platform/Platform.h"
 
 #include <cerrno>
@@ -10,25 +22,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "PrivateFolder.h"
+
 namespace {
 
-bool UsableDirectory(const char* path) {
-    struct stat info {};
-    return path && path[0] == '/' && stat(path, &info) == 0 && S_ISDIR(info.st_mode) && access(path, W_OK | X_OK) == 0;
-}
-
-std::string LockPath(const std::string& name) {
+std::string SafeName(const std::string& name) {
     std::string safe;
     for (unsigned char c : name) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
         safe += plain ? static_cast<char>(c) : '_';
     }
+    return safe;
+}
+
+// A folder of this user that nobody else may write into.
+bool IsPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The lock file's path, empty when there is no private folder for it.
+std::string LockPath(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (UsableDirectory(runtime)) return std::string(runtime) + "/prism-chorus." + safe + ".lock";
-    // The shared temporary folder: the user id keeps users apart.
-    const char* temp = std::getenv("TMPDIR");
-    std::string folder = UsableDirectory(temp) ? temp : "/tmp";
-    return folder + "/prism-chorus-" + std::to_string(getuid()) + "." + safe + ".lock";
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime))
+        return std::string(runtime) + "/prism-chorus." + SafeName(name) + ".lock";
+    std::string cache;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/') cache = cacheHome;
+    else if (home != nullptr && home[0] == '/') cache = std::string(home) + "/.cache";
+    else return {};
+    const std::string folder = cache + "/prism-chorus";
+    std::string error;
+    if (!Posix::MakePrivatePath(folder, error) || !IsPrivateFolder(folder)) return {};
+    return folder + "/" + SafeName(name) + ".lock";
 }
 
 }  // namespace
@@ -37,10 +66,14 @@ namespace Platform {
 
 bool CreateNamedLock(const std::string& name, bool& alreadyExists) {
     alreadyExists = false;
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const std::string path = LockPath(name);
+    if (path.empty()) return false;
+    // Never through a link; a pipe must not block the open.
+    const int fd =
+        open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (fd < 0) return false;
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
         close(fd);
         return false;
     }

@@ -138,7 +138,8 @@ bool SettingsFolderWritable(const std::string& path, std::string& error) {
             }
             return true;
         }
-        if (errno != ENOENT || folder == "/" || folder == ".") {
+        // Missing, or below something that is not a folder: look further up for the cause.
+        if ((errno != ENOENT && errno != ENOTDIR) || folder == "/" || folder == ".") {
             error = OsError("cannot write into", folder, errno);
             return false;
         }

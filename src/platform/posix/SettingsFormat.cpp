@@ -143,8 +143,7 @@ bool ParseData(const std::string& text, Platform::StoredValue& value) {
 
 bool ParseLines(const std::string& text, SettingsTree& tree) {
     if (text.size() > MaxSettingsFile) return false;
-    std::string current;     // the key the value lines belong to; empty before the first
-    std::string comments;    // comment lines waiting for the line they stand before
+    std::string comments;  // comment lines waiting for the line they stand before
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -161,21 +160,19 @@ bool ParseLines(const std::string& text, SettingsTree& tree) {
 
         if (line[0] == '[') {
             if (line.size() < 3 || line.back() != ']') return false;
-            std::string path = line.substr(1, line.size() - 2);
-            if (!ValidKeyPath(path) || tree.KeyListed(path)) return false;
-            tree.AddKey(path, comments);
+            const std::string path = line.substr(1, line.size() - 2);
+            if (!ValidKeyPath(path) || !tree.AddKey(path, comments)) return false;
             comments.clear();
-            current = std::move(path);
             continue;
         }
 
+        // A value line belongs to the key listed last; there must be one.
         const std::size_t equals = line.find('=');
-        if (current.empty() || equals == std::string::npos) return false;
+        if (equals == std::string::npos) return false;
         const std::string name = line.substr(0, equals);
         Platform::StoredValue value;
         if (!ValidName(name) || !ParseData(line.substr(equals + 1), value)) return false;
-        if (tree.ValueListed(current, name)) return false;
-        tree.PutValue(current, name, value, comments);
+        if (!tree.AppendValue(name, value, comments)) return false;
         comments.clear();
     }
     tree.Trailer = comments;

@@ -26,10 +26,10 @@ bool SettingsTree::KeyListed(const std::string& keyPath) const {
     return found != known_.end() && found->second != NotListed;
 }
 
-void SettingsTree::AddKey(const std::string& keyPath, const std::string& comments) {
+bool SettingsTree::AddKey(const std::string& keyPath, const std::string& comments) {
     const std::string folded = FoldName(keyPath);
     std::size_t& place = known_.emplace(folded, NotListed).first->second;
-    if (place != NotListed) return;
+    if (place != NotListed) return false;
     place = keys_.size();
     keys_.push_back(Key{keyPath, {}, comments});
     valueIndex_.emplace_back();
@@ -39,6 +39,7 @@ void SettingsTree::AddKey(const std::string& keyPath, const std::string& comment
          at = folded.rfind('\\', at - 1)) {
         if (!known_.emplace(folded.substr(0, at), NotListed).second) break;
     }
+    return true;
 }
 
 const Platform::StoredValue* SettingsTree::FindValue(const std::string& keyPath,
@@ -50,10 +51,6 @@ const Platform::StoredValue* SettingsTree::FindValue(const std::string& keyPath,
     return value == index.end() ? nullptr : &keys_[key->second].Values[value->second].Value;
 }
 
-bool SettingsTree::ValueListed(const std::string& keyPath, const std::string& name) const {
-    return FindValue(keyPath, name) != nullptr;
-}
-
 bool SettingsTree::PutValue(const std::string& keyPath, const std::string& name,
                             const Platform::StoredValue& value, const std::string& comments) {
     if (!KeyExists(keyPath)) return false;
@@ -63,6 +60,15 @@ bool SettingsTree::PutValue(const std::string& keyPath, const std::string& name,
     const auto [slot, added] = valueIndex_[place].emplace(FoldName(name), key.Values.size());
     if (added) key.Values.push_back(NamedValue{name, value, comments});
     else key.Values[slot->second].Value = value;
+    return true;
+}
+
+bool SettingsTree::AppendValue(const std::string& name, const Platform::StoredValue& value,
+                               const std::string& comments) {
+    if (keys_.empty()) return false;
+    Key& key = keys_.back();
+    if (!valueIndex_.back().emplace(FoldName(name), key.Values.size()).second) return false;
+    key.Values.push_back(NamedValue{name, value, comments});
     return true;
 }
 

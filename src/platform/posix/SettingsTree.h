@@ -34,15 +34,18 @@ public:
     // A key exists when it is listed, or when a key below it is.
     bool KeyExists(const std::string& keyPath) const;
     bool KeyListed(const std::string& keyPath) const;
-    // Lists the key at the end when it is not listed yet.
-    void AddKey(const std::string& keyPath, const std::string& comments = {});
+    // Lists the key at the end; false when it was listed already.
+    bool AddKey(const std::string& keyPath, const std::string& comments = {});
     const Platform::StoredValue* FindValue(const std::string& keyPath,
                                            const std::string& name) const;
-    bool ValueListed(const std::string& keyPath, const std::string& name) const;
     // False when the key does not exist. A key known only through the keys below it gets a
     // line of its own; a value keeps the spelling of its name and its place when replaced.
     bool PutValue(const std::string& keyPath, const std::string& name,
                   const Platform::StoredValue& value, const std::string& comments = {});
+    // Adds a value to the key listed last, as a reader meets them; false when there is no key
+    // yet or it has a value of that name already.
+    bool AppendValue(const std::string& name, const Platform::StoredValue& value,
+                     const std::string& comments);
 
     const std::vector<Key>& Keys() const { return keys_; }
     std::string Trailer;  // comment lines after the last key or value

@@ -41,10 +41,17 @@ std::string ParamStrOf(const std::string& commandLine, int index) {
     }
 }
 
-std::string ParamStr(int index) { return ParamStrOf(Platform::CommandLine(), index); }
+std::string ParamStr(int index) {
+    std::string line;
+    std::vector<std::string> arguments;
+    if (!Platform::CommandLine(line, arguments)) return ParamStrOf(line, index);
+    return index >= 0 && static_cast<std::size_t>(index) < arguments.size() ? arguments[static_cast<std::size_t>(index)] : "";
+}
 
 int ParamCount() {
-    const std::string line = Platform::CommandLine();
+    std::string line;
+    std::vector<std::string> arguments;
+    if (Platform::CommandLine(line, arguments)) return arguments.empty() ? 0 : static_cast<int>(arguments.size()) - 1;
     int count = 0;
     while (!ParamStrOf(line, count + 1).empty()) ++count;
     return count;

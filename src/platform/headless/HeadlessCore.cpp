@@ -18,7 +18,14 @@ void Reset() {
     ResetStore();
 }
 
-void SetCommandLine(const std::string& commandLine) { S().commandLine = commandLine; }
+void SetCommandLine(const std::string& commandLine) {
+    S().commandLine = commandLine;
+    S().argumentsSplit = false;
+}
+void SetArguments(const std::vector<std::string>& arguments) {
+    S().arguments = arguments;
+    S().argumentsSplit = true;
+}
 void SetScreenSize(int width, int height) { S().screenWidth = width; S().screenHeight = height; }
 std::uint64_t Now() { return S().now; }
 void SetNow(std::uint64_t milliseconds) { S().now = S().runStart = milliseconds; }
@@ -56,7 +63,11 @@ int WaitCalls() { return S().waitCalls; }
 
 }  // namespace Headless
 
-std::string Platform::CommandLine() { return Headless::S().commandLine; }
+bool Platform::CommandLine(std::string& line, std::vector<std::string>& arguments) {
+    line = Headless::S().commandLine;
+    arguments = Headless::S().arguments;
+    return Headless::S().argumentsSplit;
+}
 
 bool Platform::GetResource(const char* name, const std::uint8_t*& data, std::size_t& size) {
     return FindEmbeddedResource(name, data, size);

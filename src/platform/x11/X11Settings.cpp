@@ -379,6 +379,13 @@ namespace {
 
 using X11Settings::Document;
 
+// Values fixed for this run: the store answers with them, and takes their keys as present,
+// without reading or writing the file.
+Document& Fixed() {
+    static auto* fixed = new Document;
+    return *fixed;
+}
+
 // The file's keys and values: empty for a missing or unusable file, false when an existing
 // file cannot be read (then nothing may be written over it).
 bool Load(const std::string& path, Document& document) {
@@ -402,9 +409,16 @@ Platform::StoreResult Save(const std::string& path, const Document& document) {
 
 }  // namespace
 
+void X11Settings::FixValue(const std::string& keyPath, const std::string& name,
+                           const Platform::StoredValue& value) {
+    X11Settings::AddKey(Fixed(), keyPath);
+    X11Settings::PutValue(Fixed(), keyPath, name, value);
+}
+
 namespace Platform {
 
 StoreResult StoreCreateKey(const std::string& keyPath) {
+    if (X11Settings::KeyExists(Fixed(), keyPath)) return StoreResult::Ok;
     const std::string path = X11Settings::SettingsPath();
     Document document;
     if (path.empty() || !Load(path, document)) return StoreResult::Failed;
@@ -416,6 +430,7 @@ StoreResult StoreCreateKey(const std::string& keyPath) {
 // A key may be written when the folder lets the file be replaced; otherwise it is as read-only
 // as a registry key the user may only read.
 StoreResult StoreOpenKey(const std::string& keyPath) {
+    if (X11Settings::KeyExists(Fixed(), keyPath)) return StoreResult::Ok;
     const std::string path = X11Settings::SettingsPath();
     Document document;
     if (path.empty()) return StoreResult::Missing;
@@ -427,6 +442,10 @@ StoreResult StoreOpenKey(const std::string& keyPath) {
 
 StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value) {
+    if (const StoredValue* fixed = X11Settings::FindValue(Fixed(), keyPath, name)) {
+        value = *fixed;
+        return StoreResult::Ok;
+    }
     const std::string path = X11Settings::SettingsPath();
     Document document;
     if (path.empty() || !Load(path, document)) return StoreResult::Missing;

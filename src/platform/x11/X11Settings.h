@@ -36,6 +36,10 @@ const Platform::StoredValue* FindValue(const Document& document, const std::stri
 bool PutValue(Document& document, const std::string& keyPath, const std::string& name,
               const Platform::StoredValue& value);
 
+// Fixes a value for this run (a host's --cycle or --random): reads of it, and of its key and
+// the keys above it, are answered from memory; the file is neither read nor written for them.
+void FixValue(const std::string& keyPath, const std::string& name, const Platform::StoredValue& value);
+
 // $XDG_CONFIG_HOME/prism-chorus/settings.ini, or $HOME/.config/...; empty when neither is set.
 std::string SettingsPath();
 

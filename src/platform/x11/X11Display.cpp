@@ -1,6 +1,7 @@
 // The one connection to the X server, its visual, interned atoms, and the error handling: an
 // X error is never a reason to abort here (a window of the preview host may vanish between
-// two requests); code that needs to know traps the errors of its own requests.
+// two requests); code that needs to know traps the errors of its own requests. A lost
+// connection ends the run with 0, as does a hosted run's host window gone (X11Hosted.cpp).
 #include "X11Internal.h"
 
 #include <X11/Xatom.h>

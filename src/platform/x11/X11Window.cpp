@@ -1,8 +1,9 @@
 // Native windows with Windows' creation semantics on X: a WS_CHILD window is a child of its
 // parent (also of another client's window, as in the preview), a borderless pop-up is an
 // override-redirect window that takes the keyboard and the pointer (a no-activate one, the
-// hint pop-up, takes nothing), and a captioned window
-// is an ordinary managed window of fixed size. The X window is the client area: no frame.
+// hint pop-up, takes nothing; in a hosted run it is a plain child of the host's window), and
+// a captioned window is an ordinary managed window of fixed size. The X window is the client
+// area: no frame.
 #include "X11Internal.h"
 #include "platform/Messages.h"
 

@@ -3,7 +3,8 @@
 # installs the build into a folder of its own (cmake --install), starts a private Xvfb, runs the
 # host (XScreenSaver's daemon, xsecurelock, MATE's screensaver) or a stand-in window, and checks
 # what a person would see. The hosts run under `reaper`, which records how every saver ended.
-# Everything started here carries PRISM_E2E_SESSION and is killed by its id on the way out.
+# Everything started here carries PRISM_E2E_SESSION and is killed by its id on the way out;
+# KEEP=1 keeps the case's folder (logs, screenshots) for a look afterwards.
 set -euo pipefail
 
 : "${BUILD_DIR:?BUILD_DIR must name the build to install}"
@@ -95,7 +96,8 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   started+=($!)
   wait_until 10000 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+  export DISPLAY
 }
 
 # Installs the build under a prefix of this case: $prefix/libexec/xscreensaver/prism-chorus...
@@ -111,14 +113,17 @@ screenshot() {  # name -> path of a PNG of the whole screen, kept in $ARTIFACTS
   echo "$path"
 }
 
-# Shots for the notes checker, at least a frame (50 ms) apart: it follows the notes from one
-# shot to the next by their 9-pixel steps.
+# Shots for the notes checker, each a frame on from the one before (a busy machine can make
+# two shots fall within one frame): it follows the notes from shot to shot by their steps.
 notes_shots() {  # name count -> the paths, one a line
   local i
   for i in $(seq "$2"); do
-    import -window root -depth 8 "$work/$1-$i.ppm"
+    for _ in $(seq 40); do
+      import -window root -depth 8 "$work/$1-$i.ppm"
+      [ "$i" -eq 1 ] || ! cmp -s "$work/$1-$i.ppm" "$work/$1-$((i - 1)).ppm" && break
+      sleep 0.05
+    done
     echo "$work/$1-$i.ppm"
-    sleep 0.12
   done
 }
 
@@ -498,7 +503,8 @@ case_xsecurelock() {
   local locker=$!
   started+=("$locker")
   wait_until 10000 saver_count_is 2 || fail "xsecurelock started $(savers | wc -l) savers, not 2"
-  local pids=($(savers)) pid window
+  local pids pid window
+  mapfile -t pids < <(savers)
   for pid in "${pids[@]}"; do
     window=$(window_of "$pid")
     read -r x y w h < <(geometry "$window")

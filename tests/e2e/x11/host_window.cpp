@@ -1,7 +1,8 @@
-// A stand-in for a screen-saver host's preview window: a top-level window, 152 x 112 at 100, 80
-// unless WIDTHxHEIGHT[+X+Y] says otherwise, that prints its id (decimal) and stays until the process is
-// killed, which takes the window, and any preview drawn inside it, away with the connection.
-// SIGUSR1 destroys the window while the connection stays, as a host closing its preview does.
+// A stand-in for a screen-saver host's preview window: a top-level window, 152 x 112 at
+// 100, 80 unless WIDTHxHEIGHT[+X+Y] says otherwise, that prints its id (decimal) and stays
+// until the process is killed, which takes the window, and any preview drawn inside it, away
+// with the connection. SIGUSR1 destroys the window while the connection stays, as a host
+// closing its preview does.
 //   host_window [WIDTHxHEIGHT[+X+Y]]
 #include <X11/Xlib.h>
 

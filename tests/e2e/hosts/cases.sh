@@ -273,6 +273,9 @@ case_install_layout() {
   grep -qxF "TryExec=$program" "$mate" || fail "MATE's entry: $(grep ^TryExec= "$mate")"
   grep -qxF "Categories=Screensaver;" "$mate" || fail "MATE's entry is not a screensaver"
   grep -qxF "Exec=$prefix/bin/prism-chorus /c" "$menu" || fail "menu entry: $(grep ^Exec= "$menu")"
+  local icon
+  icon=$prefix/share/icons/hicolor/48x48/apps/$(sed -n 's/^Icon=//p' "$menu").png
+  [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG 48x48" ] || fail "the menu entry's icon $icon"
   echo "ok: desktop entries for MATE and for the menu"
 
   # xsecurelock's module starts the program in --root mode: with no display it says so.
@@ -377,6 +380,25 @@ case_window_id() {
   # The host closes its window: the saver ends at once.
   kill -USR1 "$host_pid"
   expect_exit_0 "$saver" 1000 "saver after its host's window was destroyed"
+}
+
+# --root with no window named: the root window, where the saver is the desktop's background,
+# under every other window.
+case_root_window() {
+  prefix=$work/prefix
+  install_to "$prefix"
+  start_xvfb
+  start_host 300x420+50+200
+  env -u XSCREENSAVER_WINDOW "$prefix/libexec/xscreensaver/prism-chorus" --root >>"$work/saver.log" 2>&1 &
+  saver=$!
+  started+=("$saver")
+  check_band root-window-right 350 0 674 768
+  local shot
+  shot=$(screenshot root-window)
+  only_colour '#404040' "$shot" 50 200 300 420
+  echo "ok: the other window stays above the saver"
+  kill -TERM "$saver"
+  expect_exit_0 "$saver" 1000 "saver after SIGTERM"
 }
 
 # The colour choice of the host's settings page wins over the stored one for the run, and
@@ -602,13 +624,14 @@ case_debian_package() {
               ./usr/share/xscreensaver/config/prism-chorus.xml \
               ./usr/share/applications/screensavers/prism-chorus.desktop \
               ./usr/share/applications/prism-chorus-settings.desktop \
-              ./usr/libexec/xsecurelock/saver_prism-chorus; do
+              ./usr/libexec/xsecurelock/saver_prism-chorus \
+              ./usr/share/icons/hicolor/48x48/apps/prism-chorus.png; do
     grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
   done
   dpkg-deb -x "$deb" "$work/root"
   grep -qxF "Exec=/usr/libexec/xscreensaver/prism-chorus --root" \
     "$work/root/usr/share/applications/screensavers/prism-chorus.desktop" || fail "MATE's entry in the package"
-  echo "ok: the package holds the six files, naming /usr"
+  echo "ok: the package holds the seven files, naming /usr"
 
   # Its maintainer scripts on a copy of XScreenSaver's lists: the saver is added after the last
   # entry once, however often they run, and taken out again to the byte.

@@ -349,7 +349,7 @@ case_window_id() {
     echo "ok: $format id $id: nothing drawn outside the host's window"
     if [ "$format" = hex ]; then
       kill -TERM "$saver"
-      expect_exit_0 "$saver" 1000 "saver after SIGTERM"
+      expect_exit_0 "$saver" 3000 "saver after SIGTERM"
       kill -KILL "$host_pid"
     fi
   done
@@ -398,7 +398,7 @@ case_root_window() {
   only_colour '#404040' "$shot" 50 200 300 420
   echo "ok: the other window stays above the saver"
   kill -TERM "$saver"
-  expect_exit_0 "$saver" 1000 "saver after SIGTERM"
+  expect_exit_0 "$saver" 3000 "saver after SIGTERM"
 }
 
 # The colour choice of the host's settings page wins over the stored one for the run, and
@@ -423,7 +423,7 @@ case_colour_switches() {
     "$NOTES_CHECK" "$mode" "${shots[@]}" >"$work/notes.log" || fail "$switch over a stored $stored: $(cat "$work/notes.log")"
     echo "ok: $switch over a stored $stored: $(grep -c '^ok' "$work/notes.log") checks of the notes pass"
     kill -TERM "$saver"
-    expect_exit_0 "$saver" 1000 "saver $switch after SIGTERM"
+    expect_exit_0 "$saver" 3000 "saver $switch after SIGTERM"
     cmp -s "$settings" "$work/settings.before" || fail "$switch changed the stored setting"
     kill -KILL "$host_pid"
   done

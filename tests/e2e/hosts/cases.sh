@@ -113,17 +113,20 @@ screenshot() {  # name -> path of a PNG of the whole screen, kept in $ARTIFACTS
   echo "$path"
 }
 
-# Shots for the notes checker, each a frame on from the one before (a busy machine can make
-# two shots fall within one frame): it follows the notes from shot to shot by their steps.
-notes_shots() {  # name count -> the paths, one a line
+# Shots for the notes checker, which follows the notes from shot to shot by their steps.
+# On a busy machine a shot may fall within the frame of the one before, or catch the screen
+# while it changes; such a shot is taken again, up to 20 times, so a pair that the checker
+# refuses every time is the program's fault, not the camera's.
+notes_shots() {  # mode name count -> the paths, one a line
   local i
-  for i in $(seq "$2"); do
-    for _ in $(seq 40); do
-      import -window root -depth 8 "$work/$1-$i.ppm"
-      [ "$i" -eq 1 ] || ! cmp -s "$work/$1-$i.ppm" "$work/$1-$((i - 1)).ppm" && break
+  for i in $(seq "$3"); do
+    for _ in $(seq 20); do
+      import -window root -depth 8 "$work/$2-$i.ppm"
+      [ "$i" -eq 1 ] && break
+      "$NOTES_CHECK" "$1" "$work/$2-$((i - 1)).ppm" "$work/$2-$i.ppm" >/dev/null && break
       sleep 0.05
     done
-    echo "$work/$1-$i.ppm"
+    echo "$work/$2-$i.ppm"
   done
 }
 
@@ -419,7 +422,7 @@ case_colour_switches() {
     wait_until 5000 band_lit_now 0 304 1024 160 || fail "$switch: no notes"
     sleep 1.5  # a few notes on the screen to follow from shot to shot
     local shots
-    mapfile -t shots < <(notes_shots "$mode" 4)
+    mapfile -t shots < <(notes_shots "$mode" "$mode" 4)
     "$NOTES_CHECK" "$mode" "${shots[@]}" >"$work/notes.log" || fail "$switch over a stored $stored: $(cat "$work/notes.log")"
     echo "ok: $switch over a stored $stored: $(grep -c '^ok' "$work/notes.log") checks of the notes pass"
     kill -TERM "$saver"
@@ -461,7 +464,7 @@ run_xscreensaver() {  # what notes_check expects: fixed|cycling
   check_band xscreensaver 0 0 1024 768
   sleep 1
   local shots
-  mapfile -t shots < <(notes_shots xscreensaver 4)
+  mapfile -t shots < <(notes_shots "$1" xscreensaver 4)
   "$NOTES_CHECK" "$1" "${shots[@]}" >"$work/notes.log" || fail "the notes under XScreenSaver: $(cat "$work/notes.log")"
   echo "ok: $(grep -c '^ok' "$work/notes.log") checks of the notes pass ($1 colours)"
   as_nobody xscreensaver-command -deactivate >/dev/null

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
-cmake --preset linux-release >/dev/null
+# Only what running needs: no Windows tool chain, no test or benchmark libraries.
+bash scripts/setup.sh run
+cmake --preset linux-release -DPRISM_BENCH=OFF >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" --target prism-chorus
 program=build/linux-release/src/platform/x11/prism-chorus
 

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the run need, when any is missing.
+# Installs the Debian packages a task needs, when any is missing:
+#   setup.sh run    to build the Linux program and run it (scripts/run.sh)
+#   setup.sh test   everything else too: the Windows builds, the tests, the benchmarks and the
+#                   screen-saver hosts the end-to-end tests run under (the default)
 # As root it runs apt-get; otherwise it prints the command to run. Safe to run again.
 set -euo pipefail
 
-packages=(
+task=${1:-test}
+run_packages=(
   build-essential cmake ninja-build pkg-config
-  libx11-dev libxft-dev libxfixes-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  libx11-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  # run.sh without a display: a private X server, xdpyinfo, screenshots and the animation
+  xvfb x11-utils imagemagick
+)
+test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick
+  libxfixes-dev xdotool x11-xserver-utils
   mingw-w64 wine wine64
   xscreensaver-data xscreensaver-data-extra
+  # the hosts the saver runs under, and what their tests need
+  xscreensaver xsecurelock mate-screensaver dbus-bin
+  libxml2-utils desktop-file-utils dpkg-dev
 )
+case $task in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: setup.sh [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything (the Linux program with the headless tests, the two Windows .scr files,
 # the optimised Linux build with the benchmarks) and runs every test: unit, program and the
-# end-to-end tests under Xvfb and Wine.
+# end-to-end tests under Xvfb and Wine, and under the real screen-saver hosts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 jobs=$(nproc)
 for preset in linux win-x86 win-x64 linux-release; do

@@ -1,5 +1,6 @@
 // The artwork generator: draws the note sprite sheets, the title banner, the maker's badge
-// and the program icon, and writes them into the folder given on the command line.
+// and the program icon (for Windows and for the Linux desktop), and writes them into the
+// folder given on the command line.
 // The output depends on nothing but this code, so running it again gives the same bytes.
 #include <exception>
 #include <iostream>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         WriteFile(folder + "banner.bmp", EncodeBmp8(MakeBanner()));
         WriteFile(folder + "badge.bmp", EncodeBmp8(MakeBadge()));
         WriteFile(folder + "PrismChorus.ico", MakeIconFile());
+        WriteFile(folder + "prism-chorus.png", EncodePng(MakeIconImage(48)));
     } catch (const std::exception& e) {
         std::cerr << "make_artwork: " << e.what() << "\n";
         return 1;

@@ -41,7 +41,12 @@ std::string ParamStrOf(const std::string& commandLine, int index) {
     }
 }
 
-std::string ParamStr(int index) { return ParamStrOf(Platform::CommandLine(), index); }
+std::string ParamStr(int index) {
+    std::string line;
+    std::vector<std::string> arguments;
+    if (!Platform::CommandLine(line, arguments)) return ParamStrOf(line, index);
+    return index >= 0 && static_cast<std::size_t>(index) < arguments.size() ? arguments[static_cast<std::size_t>(index)] : "";
+}
 
 std::string AnsiUpperCase(const std::string& text) {
     std::string result;

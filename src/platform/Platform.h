@@ -64,7 +64,11 @@ struct WindowSpec {
 // The backend's main (or WinMain) prepares the platform and calls ApplicationMain, which the
 // framework defines: it runs the program and destroys its forms; the result is the exit code.
 int ApplicationMain();
-std::string CommandLine();                  // the whole command line, program path first
+// The command line as the system hands it over, program path first. Linux hands over the
+// arguments already split: they fill `arguments`, to be used exactly as given, and the result
+// is true. Windows hands over one line: it fills `line`, which ParamStr splits by its own
+// rules, and the result is false.
+bool CommandLine(std::string& line, std::vector<std::string>& arguments);
 
 // ---- Resources: the pictures and layouts built into the program -------------------------
 bool GetResource(const char* name, const std::uint8_t*& data, std::size_t& size);

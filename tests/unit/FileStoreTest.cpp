@@ -310,6 +310,32 @@ TEST_F(FileStore, HomeIsUsedWhenConfigHomeIsUnsetOrRelative) {
               "[Software\\Brightloom]\n" + Good);
 }
 
+// A value fixed for the run (a host's --cycle) is answered from memory: it wins over the file,
+// its keys exist without one, and nothing is written. Other values still come from the file.
+// The fixed key is this test's own, as a fixed value stays for the life of the process.
+TEST_F(FileStore, FixedValueIsAnsweredWithoutTheFile) {
+    const std::string top = "Software\\FixedForTheRun";
+    const std::string section = top + "\\Section";
+    Posix::FixValue(section, "Color", One);
+    EXPECT_EQ(Platform::StoreCreateKey(top), StoreResult::Ok);
+    EXPECT_EQ(Platform::StoreCreateKey(section), StoreResult::Ok);
+    EXPECT_EQ(Platform::StoreOpenKey(section), StoreResult::Ok);
+    StoredValue value;
+    ASSERT_EQ(Platform::StoreQueryValue("software\\fixedfortherun\\SECTION", "color", value), StoreResult::Ok);
+    EXPECT_EQ(value.Type, REG_SZ);
+    EXPECT_EQ(value.Data, Bytes("1\0"));
+    EXPECT_FALSE(fs::exists(Folder)) << "a fixed value wrote the settings file";
+
+    fs::create_directory(Folder);
+    const std::string text = "[" + section + "]\nColor=dword:0\nOther=sz:7\n";
+    WriteWhole(File, text);
+    ASSERT_EQ(Platform::StoreQueryValue(section, "Color", value), StoreResult::Ok);
+    EXPECT_EQ(value.Data, Bytes("1\0"));
+    ASSERT_EQ(Platform::StoreQueryValue(section, "Other", value), StoreResult::Ok);
+    EXPECT_EQ(value.Data, Bytes("7\0"));
+    EXPECT_EQ(ReadWhole(File), text);
+}
+
 // The old file is replaced by a new one, not rewritten in place: a second name for the old
 // file still shows all of the old text, and no temporary file is left beside the new one.
 TEST_F(FileStore, SaveReplacesTheFileWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/SysUtils.h"
+#include "platform/headless/Headless.h"
 
 namespace {
 
@@ -33,6 +34,21 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"a \"\" b", {"a", "", "b"}},
                       SplitCase{"a \"unterminated quote", {"a", "unterminated quote"}},
                       SplitCase{"", {}}, SplitCase{"   ", {}}));
+
+// Linux hands the arguments over already split: they come back exactly as given, quotes,
+// blanks and empty ones included. Only a command line handed over whole is split.
+TEST(ParamStrSplit, ArgumentsHandedOverSplitStayAsGiven) {
+    Headless::Reset();
+    const std::vector<std::string> given = {"prism-chorus", "\"/s\"", "12\"34", "", "a b"};
+    Headless::SetArguments(given);
+    for (std::size_t i = 0; i < given.size(); ++i) EXPECT_EQ(ParamStr(static_cast<int>(i)), given[i]) << "index " << i;
+    EXPECT_EQ(ParamStr(5), "");
+    EXPECT_EQ(ParamStr(-1), "");
+    Headless::SetCommandLine("prism-chorus \"/s\" 12\"34");
+    EXPECT_EQ(ParamStr(1), "/s");
+    EXPECT_EQ(ParamStr(2), "1234");
+    Headless::Reset();
+}
 
 struct ModeCase {
     const char* argument;

@@ -1,7 +1,8 @@
-// BMP and ICO encoding. Everything is little-endian and written field by field, so the
-// output does not depend on the host's structure layout or byte order.
+// BMP, ICO and PNG encoding. Everything is written field by field (BMP and ICO little-endian,
+// PNG big-endian), so the output does not depend on the host's structure layout or byte order.
 #include "FileFormats.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -155,6 +156,70 @@ Bytes EncodeIco(const std::vector<IconPicture>& pictures) {
         offset += std::uint32_t(p.dib.size());
     }
     for (const IconPicture& p : pictures) out.insert(out.end(), p.dib.begin(), p.dib.end());
+    return out;
+}
+
+namespace {
+
+void PutBig32(Bytes& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(std::uint8_t(v >> shift));
+}
+
+std::uint32_t Crc32(const Bytes& bytes, std::size_t from) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void PutChunk(Bytes& out, const char* type, const Bytes& data) {
+    PutBig32(out, std::uint32_t(data.size()));
+    const std::size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBig32(out, Crc32(out, typeAt));
+}
+
+}  // namespace
+
+Bytes EncodePng(const RgbaImage& image) {
+    // Each row: filter type 0, then the pixels as they are.
+    Bytes raw;
+    for (int y = 0; y < image.height; ++y) {
+        raw.push_back(0);
+        for (int x = 0; x < image.width; ++x) {
+            const RgbaPixel& p = image.At(x, y);
+            raw.insert(raw.end(), {p.r, p.g, p.b, p.a});
+        }
+    }
+    // A zlib stream of stored blocks, at most 65535 bytes each, and the Adler-32 of the data.
+    Bytes zlib = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
+        zlib.push_back(at + length == raw.size() ? 1 : 0);  // the last block says so
+        Put16(zlib, std::uint32_t(length));
+        Put16(zlib, std::uint32_t(~length & 0xFFFF));
+        zlib.insert(zlib.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + length));
+        at += length;
+    } while (at < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(zlib, (b << 16) | a);
+
+    Bytes header;
+    PutBig32(header, std::uint32_t(image.width));
+    PutBig32(header, std::uint32_t(image.height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", zlib);
+    PutChunk(out, "IEND", {});
     return out;
 }
 

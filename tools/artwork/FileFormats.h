@@ -1,5 +1,5 @@
-// Encoders for the two file formats the program ships: 8-bit palettised BMP and the
-// Windows icon container with its BMP-style images.
+// Encoders for the file formats the program ships: 8-bit palettised BMP, the Windows icon
+// container with its BMP-style images, and PNG for the icon on the Linux desktop.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,9 @@ IconPicture MakeIcon4(const IndexedImage& image, const std::vector<bool>& transp
 // A 32-bit picture with its alpha channel; the mask marks fully transparent pixels.
 IconPicture MakeIcon32(const RgbaImage& image);
 Bytes EncodeIco(const std::vector<IconPicture>& pictures);
+
+// 8-bit RGBA, not compressed (deflate's stored blocks): small pictures need no more.
+Bytes EncodePng(const RgbaImage& image);
 
 // Throws std::runtime_error when the file cannot be written.
 void WriteFile(const std::string& path, const Bytes& bytes);

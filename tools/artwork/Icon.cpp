@@ -114,6 +114,8 @@ IconPicture RenderSixteenColours(int size) {
 
 }  // namespace
 
+RgbaImage MakeIconImage(int size) { return RenderSmooth(size); }
+
 Bytes MakeIconFile() {
     return EncodeIco({RenderSixteenColours(32), MakeIcon32(RenderSmooth(48)),
                       MakeIcon32(RenderSmooth(256))});

@@ -14,7 +14,10 @@ namespace Headless {
 
 // Forgets every window, message, recording and setting of a previous run (the store too).
 void Reset();
+// The command line as Windows hands it over, one line for ParamStr to split...
 void SetCommandLine(const std::string& commandLine);
+// ...or as Linux does, already split, program path first.
+void SetArguments(const std::vector<std::string>& arguments);
 void SetScreenSize(int width, int height);
 // The virtual clock, in milliseconds; TickCount is its low 32 bits.
 std::uint64_t Now();

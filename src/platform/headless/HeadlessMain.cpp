@@ -16,8 +16,20 @@ void Reset() {
     ResetStore();
 }
 
-void SetCommandLine(const std::string& commandLine) { S().commandLine = commandLine; }
+void SetCommandLine(const std::string& commandLine) {
+    S().commandLine = commandLine;
+    S().argumentsSplit = false;
+}
+
+void SetArguments(const std::vector<std::string>& arguments) {
+    S().arguments = arguments;
+    S().argumentsSplit = true;
+}
 
 }  // namespace Headless
 
-std::string Platform::CommandLine() { return Headless::S().commandLine; }
+bool Platform::CommandLine(std::string& line, std::vector<std::string>& arguments) {
+    line = Headless::S().commandLine;
+    arguments = Headless::S().arguments;
+    return Headless::S().argumentsSplit;
+}

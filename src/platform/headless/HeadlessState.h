@@ -22,6 +22,8 @@ struct Scheduled {
 
 struct State {
     std::string commandLine = "prism-chorus";
+    std::vector<std::string> arguments;  // with argumentsSplit: handed over split, as on Linux
+    bool argumentsSplit = false;
     int screenWidth = 1024, screenHeight = 768;
     std::uint64_t now = 1000;
     std::uint64_t runStart = 1000;

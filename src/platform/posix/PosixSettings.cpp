@@ -5,6 +5,7 @@
 
 #include "SettingsFile.h"
 #include "SettingsStore.h"
+#include "SettingsTree.h"
 
 namespace {
 
@@ -46,22 +47,44 @@ Posix::SettingsStore& Store() {
     return store;
 }
 
+// Values fixed for this run: the store answers with them, and takes their keys as present,
+// without reading or writing the file.
+Posix::SettingsTree& Fixed() {
+    static auto* fixed = new Posix::SettingsTree;
+    return *fixed;
+}
+
 }  // namespace
 
 namespace Posix {
 
 const std::string& LastStoreError() { return Store().LastError(); }
 
+void FixValue(const std::string& keyPath, const std::string& name, const Platform::StoredValue& value) {
+    Fixed().AddKey(keyPath);
+    Fixed().PutValue(keyPath, name, value);
+}
+
 }  // namespace Posix
 
 namespace Platform {
 
-StoreResult StoreCreateKey(const std::string& keyPath) { return Store().CreateKey(keyPath); }
+StoreResult StoreCreateKey(const std::string& keyPath) {
+    if (Fixed().KeyExists(keyPath)) return StoreResult::Ok;
+    return Store().CreateKey(keyPath);
+}
 
-StoreResult StoreOpenKey(const std::string& keyPath) { return Store().OpenKey(keyPath); }
+StoreResult StoreOpenKey(const std::string& keyPath) {
+    if (Fixed().KeyExists(keyPath)) return StoreResult::Ok;
+    return Store().OpenKey(keyPath);
+}
 
 StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value) {
+    if (const StoredValue* fixed = Fixed().FindValue(keyPath, name)) {
+        value = *fixed;
+        return StoreResult::Ok;
+    }
     return Store().QueryValue(keyPath, name, value);
 }
 

@@ -68,8 +68,9 @@ void ChooseDpiAwareness() {
 
 }  // namespace
 
-std::string Platform::CommandLine() {
-    return Win32::Narrow(GetCommandLineW(), -1);
+bool Platform::CommandLine(std::string& line, std::vector<std::string>&) {
+    line = Win32::Narrow(GetCommandLineW(), -1);
+    return false;
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

@@ -70,6 +70,8 @@ bool IsKeyDown(int virtualKey) {
 }
 
 int ShowPointer(bool show) {
+    // The pointer over a host's window is the host's to show or hide.
+    if (HostWindow() != 0) return show ? 0 : -1;
     bool wasHidden = displayCount < 0;
     displayCount += show ? 1 : -1;
     if (wasHidden != (displayCount < 0)) {

@@ -1,6 +1,7 @@
 // The one connection to the X server, its visual, interned atoms, and the error handling: an
 // X error is never a reason to abort here (a window of the preview host may vanish between
-// two requests); code that needs to know traps the errors of its own requests.
+// two requests); code that needs to know traps the errors of its own requests. A lost
+// connection ends the run with 0, as does a hosted run's host window gone (X11Hosted.cpp).
 #include "X11Internal.h"
 
 #include <X11/Xatom.h>
@@ -8,6 +9,7 @@
 #include <X11/XKBlib.h>
 
 #include <map>
+#include <unistd.h>
 
 namespace X11Backend {
 namespace {
@@ -35,9 +37,15 @@ ErrorTrap* innermostTrap = nullptr;
 
 int OnXError(Display*, XErrorEvent* error) {
     for (ErrorTrap* trap = innermostTrap; trap; trap = trap->Outer())
-        if (trap->Record(error->serial, error->error_code)) break;
+        if (trap->Record(error->serial, error->error_code)) return 0;
+    UntrappedError(*error);
     return 0;
 }
+
+// The server is gone: nothing is left to draw into or to clean up there, so the run ends as
+// a close would, with 0. Xlib exits if this returns; _exit skips the destructors that would
+// talk to the dead connection.
+int OnConnectionLost(Display*) { _exit(0); }
 
 void MaskShift(unsigned long mask, int& shift, int& bits) {
     shift = 0;
@@ -74,6 +82,7 @@ bool OpenConnection() {
     state.display = XOpenDisplay(nullptr);
     if (!state.display) return false;
     XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnConnectionLost);
     state.screen = DefaultScreen(state.display);
     state.root = RootWindow(state.display, state.screen);
     state.visual = DefaultVisual(state.display, state.screen);

@@ -204,6 +204,9 @@ void HandleEvent(XEvent& event) {
         if (event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer && focused == window)
             focused = 0;
         break;
+    case ConfigureNotify:
+        FollowHost(event.xconfigure);
+        break;
     case DestroyNotify:
         if (event.xdestroywindow.event == event.xdestroywindow.window) HandleDestroy(event.xdestroywindow.window);
         break;

@@ -68,6 +68,7 @@ struct WindowInfo {
     bool NeedsPaint = false;
     bool DestroyedByUs = false;
     bool DestroySent = false;
+    bool Hosted = false;        // the saver's window inside a host's window (X11Hosted.cpp)
     std::uint32_t LastRaise = 0;
 };
 
@@ -89,14 +90,43 @@ std::uint16_t VirtualKeyOf(XKeyEvent& event);
 bool ModifierDown(int virtualKey, bool& known);
 
 // ---- the queue (X11Queue.cpp) ----------------------------------------------------------
-// Signal handlers (installed by main) write to this pipe; the queue polls its read end.
-void InstallSignalHandlers();
+// Posts a close to each of our outermost windows (a quit when there is none).
+void CloseOutermostWindows();
+// Forgets the posted messages of a run that has ended, before the next one starts.
+void DropPostedMessages();
+
+// ---- signals (X11Signals.cpp) ----------------------------------------------------------
+// Installs the handlers; main does it first of all, so a signal at any moment is caught.
+void CatchSignals();
+void CatchResetSignal();  // SIGUSR1, in a hosted run only
+// The handlers write to this pipe; the queue polls its read end.
 int WakeFd();
 // Queues a message for a window of ours (0 with WM_QUIT), taken before any X event.
 void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
-// Reads the pipe empty, reaps finished children, and tells whether a termination request
-// came in that the queue has not yet turned into close messages.
+// Takes what the handlers recorded (and reaps finished children) without reading the pipe.
+void TakeSignals();
+// Reads the pipe empty, takes the signals, and tells whether a termination request came in
+// that the queue has not yet turned into close messages.
 bool DrainWakeups();
+void RequestTermination();  // as SIGTERM does
+bool TakeTermination();     // true once for each request, for the one who closes the windows
+bool TerminationSeen();     // whether the run was ever asked to end
+bool TakeReset();
+
+// ---- a host's window (X11Hosted.cpp) ---------------------------------------------------
+// Makes the run a hosted one: the saver's window goes inside `host` (0: the root window).
+// False, with a line in `error`, when there is no such window.
+bool HostIn(unsigned long host, std::string& error);
+Window HostWindow();  // 0 when no host named a window
+// The host's window's size now; the run is taken to be built for it.
+bool HostSize(int& width, int& height);
+void FollowHost(const XConfigureEvent& event);  // the host's window changed its size
+// An X error that the program did not trap: in a hosted run, the loss of the host's window
+// or of ours ends the run.
+void UntrappedError(const XErrorEvent& error);
+// Ends the current run so that main starts a new one (a reset, a new size of the host).
+void RestartHostedRun();
+bool TakeRestart();  // true when the run that just ended is to be started again
 
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0

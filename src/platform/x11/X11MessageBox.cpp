@@ -231,6 +231,11 @@ namespace Platform {
 using namespace X11Backend;
 
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption, unsigned flags) {
+    // A host holds the input on the screen it blanked: nobody could answer a box there.
+    if (HostWindow() != 0) {
+        std::fprintf(stderr, "prism-chorus: %s\n", text.c_str());
+        return IDOK;
+    }
     Display* display = Dpy();
     XftFont* font = FontFor(Font{"ＭＳ Ｐゴシック", -12, 128});
     if (!font) return IDOK;

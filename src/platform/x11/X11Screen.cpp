@@ -1,9 +1,20 @@
-// The screen's size: the default X screen, which the saver covers.
+// The screen's size: the default X screen, which the saver covers; in a hosted run the host's
+// window, so the saver's full-screen rules make the picture for that window.
 #include "X11Internal.h"
 
 namespace Platform {
+using namespace X11Backend;
 
-int ScreenWidth() { return DisplayWidth(X11Backend::Dpy(), X11Backend::ScreenNumber()); }
-int ScreenHeight() { return DisplayHeight(X11Backend::Dpy(), X11Backend::ScreenNumber()); }
+int ScreenWidth() {
+    int width = 0, height = 0;
+    if (HostWindow() != 0 && HostSize(width, height)) return width;
+    return DisplayWidth(Dpy(), ScreenNumber());
+}
+
+int ScreenHeight() {
+    int width = 0, height = 0;
+    if (HostWindow() != 0 && HostSize(width, height)) return height;
+    return DisplayHeight(Dpy(), ScreenNumber());
+}
 
 }  // namespace Platform

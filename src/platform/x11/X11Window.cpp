@@ -1,10 +1,10 @@
 // Native windows with Windows' creation semantics on X: a WS_CHILD window is a child of its
 // parent (also of another client's window, as in the preview), a borderless pop-up is an
 // override-redirect window that takes the keyboard and the pointer (a no-activate one, the
-// hint pop-up, takes nothing), and a captioned window
-// is an ordinary managed window of fixed size. The X window is the client area: no frame.
-// The default handling of a message is Windows' where the program relies on it: SC_CLOSE
-// closes the window.
+// hint pop-up, takes nothing; in a hosted run it is a plain child of the host's window), and
+// a captioned window is an ordinary managed window of fixed size. The X window is the client
+// area: no frame. The default handling of a message is Windows' where the program relies on
+// it: SC_CLOSE closes the window.
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
@@ -23,6 +23,8 @@ Window appWindow = 0;
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | StructureNotifyMask | FocusChangeMask;
+// Inside a host's window the input is the host's: it reaches the host as if we were not there.
+constexpr long kHostedEventMask = ExposureMask | StructureNotifyMask;
 
 Kind KindOf(std::uint32_t style) {
     if (style & WS_CHILD) return Kind::Child;
@@ -94,7 +96,11 @@ void UpdateMapping(Window window, WindowInfo& info) {
     info.Mapped = wanted;
     Display* display = Dpy();
     if (wanted) {
-        if (info.Type == Kind::Popup || info.Topmost) XMapRaised(display, window);
+        if (info.Hosted) {
+            XMapWindow(display, window);
+            // On the bare root window it is the desktop's background, below every window.
+            if (info.Parent == Root()) XLowerWindow(display, window);
+        } else if (info.Type == Kind::Popup || info.Topmost) XMapRaised(display, window);
         else XMapWindow(display, window);
         if (info.Type == Kind::Popup && !info.NoActivate && info.Activate) TakeInput(window);
     } else if (info.Type == Kind::Managed) {
@@ -207,7 +213,8 @@ using namespace X11Backend;
 
 Handle CreateAppWindow(const std::string& title) {
     // The group leader of our top-level windows; never mapped (Windows shows it only as a
-    // taskbar button, which X has no use for).
+    // taskbar button, which X has no use for). A restarted hosted run keeps the one it has.
+    if (appWindow) return static_cast<Handle>(appWindow);
     Display* display = Dpy();
     XSetWindowAttributes attributes{};
     attributes.event_mask = StructureNotifyMask;
@@ -226,7 +233,13 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     Display* display = Dpy();
     Kind kind = KindOf(params.Style);
     Window parent = Root();
-    if (kind == Kind::Child) {
+    // A host that names a window owns the screen and the input: the saver's borderless pop-up
+    // becomes a plain child of that window.
+    const bool hosted = kind == Kind::Popup && HostWindow() != 0;
+    if (hosted) {
+        kind = Kind::Child;
+        parent = HostWindow();
+    } else if (kind == Kind::Child) {
         if (!Plausible(params.Parent)) return 0;
         parent = static_cast<Window>(params.Parent);
     }
@@ -235,8 +248,9 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     attributes.background_pixel = PixelOf(params.Background);
     attributes.border_pixel = 0;
     attributes.colormap = TheColormap();
-    attributes.event_mask = kEventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
-    if (kind == Kind::Popup) {
+    attributes.event_mask = hosted ? kHostedEventMask : kEventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
+    // A child of the bare root window is a top-level one: no window manager may frame it.
+    if (kind == Kind::Popup || (hosted && parent == Root())) {
         attributes.override_redirect = True;
         mask |= CWOverrideRedirect;
     }
@@ -257,6 +271,7 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     info.Height = std::max(0, params.Height);
     info.Topmost = (params.ExStyle & WS_EX_TOPMOST) != 0;
     info.NoActivate = (params.ExStyle & WS_EX_NOACTIVATE) != 0;
+    info.Hosted = hosted;
     if (kind != Kind::Child) SetCommonProperties(window, params.Caption);
     if (kind == Kind::Managed) {
         Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");
@@ -388,7 +403,8 @@ bool PlaceWindow(Handle handle, Handle insertAfter, int x, int y, int cx, int cy
             SetFixedSize(window, (flags & SWP_NOMOVE) ? attributes.x : x, (flags & SWP_NOMOVE) ? attributes.y : y,
                          info->Width, info->Height);
     }
-    if (!(flags & SWP_NOZORDER)) {
+    // A host's window stacks its own children; a saver inside it is never raised above others.
+    if (!(flags & SWP_NOZORDER) && !(info && info->Hosted)) {
         if (insertAfter == HWND_TOPMOST || insertAfter == HWND_TOP) {
             if (insertAfter == HWND_TOPMOST && info && !info->Topmost) {
                 info->Topmost = true;
@@ -432,7 +448,7 @@ void SetImeMode(Handle, int) {
 void FocusWindow(Handle handle) {
     if (!Plausible(handle)) return;
     const WindowInfo* info = Find(static_cast<Window>(handle));
-    if (!info || !info->Mapped || info->NoActivate) return;
+    if (!info || !info->Mapped || info->NoActivate || info->Hosted) return;
     ErrorTrap trap;  // BadMatch while the window is not viewable yet
     XSetInputFocus(Dpy(), static_cast<Window>(handle), RevertToParent, CurrentTime);
     trap.Failed();

@@ -32,7 +32,13 @@ for mode in fixed cycling; do
     sleep 6
     shots=()
     for i in 1 2 3 4; do
-        import -window root -depth 8 "$work/$mode-$i.ppm"
+        # Each shot a frame on from the one before: on a busy machine two shots can fall
+        # within one frame, and the checker follows the notes by their steps.
+        for _ in $(seq 40); do
+            import -window root -depth 8 "$work/$mode-$i.ppm"
+            [[ $i -eq 1 ]] || ! cmp -s "$work/$mode-$i.ppm" "$work/$mode-$((i - 1)).ppm" && break
+            sleep 0.05
+        done
         shots+=("$work/$mode-$i.ppm")
     done
     kill "$saver"

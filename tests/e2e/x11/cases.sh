@@ -356,6 +356,78 @@ case_dialog_wrong_type() {
   echo "ok: the type error was shown and saving replaced the value with text"
 }
 
+# ---- arguments and signals ------------------------------------------------------------------
+
+# Linux hands the arguments over split: quotes in them are text, not quoting to undo.
+case_arguments_as_given() {
+  # '"/s"' is no switch: the settings dialog opens, not the saver.
+  start_dialog '"/s"'
+  echo "ok: '\"/s\"' opens the settings dialog"
+  click_client $cancel_button
+  expect_exit_0 "$prism" 3000 "dialog after cancel"
+
+  # /p '12"34' names no number: the conversion error is shown, nothing is previewed.
+  start_prism /p '12"34'
+  named_window() { xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1; }
+  has_named_window() { [ -n "$(named_window)" ]; }
+  wait_until 5000 has_named_window || fail "/p '12\"34' showed no error box"
+  screenshot preview_id_with_quote >/dev/null
+  xdotool key Return
+  expect_exit_0 "$prism" 3000 "/p '12\"34' after the error box"
+}
+
+# TERM, INT and HUP end every mode through its normal close, with 0.
+case_termination_signals() {
+  local mode signal
+  for mode in /s /c /a; do
+    for signal in TERM INT HUP; do
+      case $mode in
+        /s) start_saver ;;
+        /c) start_dialog /c ;;
+        /a)
+          start_prism /a
+          find_box() { [ -n "$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null)" ]; }
+          wait_until 5000 find_box || fail "no password box"
+          ;;
+      esac
+      kill -"$signal" "$prism"
+      expect_exit_0 "$prism" 3000 "$mode after SIG$signal"
+    done
+  done
+}
+
+# A signal that waits from the first instruction on (blocked when the program starts) is
+# taken as soon as the handlers exist, and ends the run with 0.
+case_signal_at_start() {
+  : "${SIGNAL_START:?SIGNAL_START must name the helper}"
+  local signal mode outcome
+  for mode in /s /c; do
+    for signal in TERM INT HUP; do
+      outcome=$("$SIGNAL_START" "$signal" "$PRISM" "$mode" 2>>"$work/prism.log")
+      [ "$outcome" = "exit 0" ] || fail "$mode with SIG$signal waiting at start: $outcome"
+      echo "ok: $mode with SIG$signal waiting at start: exit 0"
+    done
+  done
+}
+
+case_sigpipe_ignored() {
+  start_saver
+  kill -PIPE "$prism"
+  sleep 0.5
+  running "$prism" || fail "SIGPIPE ended the saver"
+  echo "ok: SIGPIPE leaves the saver running"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+}
+
+# The X server going away ends the run with 0 and nothing else.
+case_display_lost() {
+  start_saver
+  kill -KILL "${started[0]}"  # the Xvfb of this case
+  expect_exit_0 "$prism" 3000 "saver after its X server went away"
+  if grep -q 'ERROR' "$work/prism.log"; then fail "the sanitizers spoke: $(cat "$work/prism.log")"; fi
+}
+
 start_xvfb
 declare -F "case_$case_name" >/dev/null || fail "no case named $case_name"
 "case_$case_name"

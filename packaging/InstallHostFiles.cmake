@@ -1,0 +1,22 @@
+# Runs when installing, once the prefix is known: makes the files that name the installed
+# program by its full path and installs them, and links bin/prism-chorus to the program.
+set(prefix "${CMAKE_INSTALL_PREFIX}")
+set(saver "${prefix}/libexec/xscreensaver/prism-chorus")
+set(program "${prefix}/bin/prism-chorus")
+set(made "${PRISM_PACKAGING_BINARY_DIR}/made-when-installing")
+file(REMOVE_RECURSE "${made}")
+
+configure_file("${PRISM_PACKAGING_DIR}/prism-chorus.desktop.in" "${made}/screensavers/prism-chorus.desktop" @ONLY)
+file(INSTALL "${made}/screensavers/prism-chorus.desktop" DESTINATION "${prefix}/share/applications/screensavers")
+configure_file("${PRISM_PACKAGING_DIR}/prism-chorus-settings.desktop.in" "${made}/prism-chorus-settings.desktop" @ONLY)
+file(INSTALL "${made}/prism-chorus-settings.desktop" DESTINATION "${prefix}/share/applications")
+configure_file("${PRISM_PACKAGING_DIR}/saver_prism-chorus.in" "${made}/saver_prism-chorus" @ONLY)
+file(INSTALL "${made}/saver_prism-chorus" DESTINATION "${prefix}/libexec/xsecurelock"
+     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# One program in two places: a relative link keeps the tree movable.
+set(link "$ENV{DESTDIR}${program}")
+message(STATUS "Installing: ${link}")
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${prefix}/bin")
+file(CREATE_LINK "../libexec/xscreensaver/prism-chorus" "${link}" SYMBOLIC)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${program}")

@@ -1,0 +1,126 @@
+// The Linux command line. A screen-saver host (XScreenSaver, xsecurelock, MATE) starts a saver
+// with --root or --window-id; such a run is the full-screen saver drawn into the host's window.
+// Every other command line goes to the program as given, where the Windows switches decide.
+#include "X11Arguments.h"
+
+namespace X11Arguments {
+namespace {
+
+bool IsRoot(const std::string& a) { return a == "--root" || a == "-root"; }
+bool IsWindowId(const std::string& a) { return a == "--window-id" || a == "-window-id"; }
+
+int DigitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Invocation Failure(std::string error) {
+    Invocation run;
+    run.Do = Action::Fail;
+    run.Error = std::move(error);
+    return run;
+}
+
+}  // namespace
+
+bool ParseWindowId(const std::string& text, unsigned long& window) {
+    int base = 10;
+    std::size_t i = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        i = 2;
+    }
+    if (i >= text.size()) return false;
+    // X resource ids keep their top three bits clear.
+    constexpr unsigned long kLargest = 0x1FFFFFFF;
+    unsigned long value = 0;
+    for (; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i], base);
+        if (digit < 0) return false;
+        value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
+        if (value > kLargest) return false;
+    }
+    if (value == 0) return false;
+    window = value;
+    return true;
+}
+
+Invocation Translate(const std::vector<std::string>& argv, const char* xscreensaverWindow) {
+    const std::string program = argv.empty() ? std::string("prism-chorus") : argv[0];
+    Invocation run;
+    run.Arguments = argv.empty() ? std::vector<std::string>{program} : argv;
+
+    bool hosted = false;
+    for (std::size_t i = 1; i < argv.size(); ++i)
+        if (IsRoot(argv[i]) || IsWindowId(argv[i])) hosted = true;
+    if (!hosted) {
+        // Only a first argument of --help or --version speaks to us; anything else is for
+        // the program's own switches, which open the settings for what they do not know.
+        if (argv.size() > 1 && argv[1] == "--help") run.Do = Action::Help;
+        else if (argv.size() > 1 && argv[1] == "--version") run.Do = Action::Version;
+        return run;
+    }
+
+    // A host gets a saver or a clear refusal, never a dialog on the screen it has blanked:
+    // every argument of a hosted command line must be understood.
+    bool root = false;
+    bool named = false;
+    unsigned long window = 0;
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        if (a == "--help") {
+            run.Do = Action::Help;
+            return run;
+        }
+        if (a == "--version") {
+            run.Do = Action::Version;
+            return run;
+        }
+        if (IsRoot(a)) {
+            root = true;
+        } else if (IsWindowId(a)) {
+            if (i + 1 >= argv.size()) return Failure(a + " needs a window id");
+            const std::string& id = argv[++i];
+            if (!ParseWindowId(id, window))
+                return Failure("'" + id + "' is not a window id (give it in hex, 0x1e00007, or in decimal)");
+            named = true;
+        } else if (a == "--cycle") {
+            run.Colour = Colours::Cycle;
+        } else if (a == "--random") {
+            run.Colour = Colours::Random;
+        } else {
+            return Failure("unknown argument '" + a + "'");
+        }
+    }
+    // The host's preview names its window; that wins over --root, whatever the order.
+    if (!named && root && xscreensaverWindow != nullptr && *xscreensaverWindow != '\0') {
+        if (!ParseWindowId(xscreensaverWindow, window))
+            return Failure(std::string("XSCREENSAVER_WINDOW ('") + xscreensaverWindow + "') is not a window id");
+    }
+    run.Hosted = true;
+    run.Window = window;
+    run.Arguments = {program, "/s"};
+    return run;
+}
+
+std::string Usage() {
+    return "Usage: prism-chorus [SWITCH]\n"
+           "Prism Chorus: ten coloured notes drift through a band across a black screen.\n"
+           "\n"
+           "  /s                  the saver, full screen (a mouse move, click or key ends it)\n"
+           "  /c                  the settings dialog (also with no switch)\n"
+           "  /p ID               draw into the X window ID (decimal)\n"
+           "\n"
+           "Run by a screen-saver host (XScreenSaver, xsecurelock, MATE):\n"
+           "  --root              draw into $XSCREENSAVER_WINDOW, or the root window\n"
+           "  --window-id ID      draw into window ID (hex 0x... or decimal)\n"
+           "  --cycle, --random   colours that cycle, or a random colour for each note,\n"
+           "                      instead of the stored setting, for this run\n"
+           "  --help, --version   this text, or the version\n";
+}
+
+std::string VersionText() { return "Prism Chorus " PRISM_VERSION "\n"; }
+
+}  // namespace X11Arguments

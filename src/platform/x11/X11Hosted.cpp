@@ -1,0 +1,83 @@
+// A run inside a screen-saver host's window (--root, --window-id). The host owns the screen
+// and the input: the saver's window is a plain child of the host's window, sized from it, and
+// nothing here grabs, raises, focuses or hides anything. A new size of the host's window, or
+// xsecurelock's reset signal, ends the run and main starts the flight again; the host's window
+// going away ends it for good.
+#include "X11Internal.h"
+
+#include <cstdio>
+
+namespace X11Backend {
+namespace {
+
+Window host = 0;
+int runWidth = 0, runHeight = 0;  // the host's size that the current run was built for
+bool restartWanted = false;
+
+bool Exists(Window window) {
+    ErrorTrap trap;
+    XWindowAttributes attributes{};
+    const Status status = XGetWindowAttributes(Dpy(), window, &attributes);
+    return !trap.Failed() && status != 0;
+}
+
+}  // namespace
+
+bool HostIn(unsigned long window, std::string& error) {
+    const Window named = window != 0 ? static_cast<Window>(window) : Root();
+    {
+        ErrorTrap trap;
+        XWindowAttributes attributes{};
+        const bool found = XGetWindowAttributes(Dpy(), named, &attributes) != 0;
+        // The host resizes its window with the screen, a preview with its dialog: follow it.
+        if (found) XSelectInput(Dpy(), named, StructureNotifyMask);
+        if (!found || trap.Failed()) {
+            char text[64];
+            std::snprintf(text, sizeof text, "there is no window 0x%lx on this display", window);
+            error = text;
+            return false;
+        }
+    }
+    host = named;
+    CatchResetSignal();
+    return true;
+}
+
+Window HostWindow() { return host; }
+
+bool HostSize(int& width, int& height) {
+    ErrorTrap trap;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(Dpy(), host, &root, &x, &y, &w, &h, &border, &depth) || trap.Failed()) return false;
+    width = runWidth = static_cast<int>(w);
+    height = runHeight = static_cast<int>(h);
+    return true;
+}
+
+void FollowHost(const XConfigureEvent& event) {
+    if (host == 0 || event.window != host || (event.width == runWidth && event.height == runHeight)) return;
+    // The band, the cells and the notes' paths all come from the size: fly anew.
+    RestartHostedRun();
+}
+
+void UntrappedError(const XErrorEvent& error) {
+    if (host != 0 && error.resourceid == host && (error.error_code == BadWindow || error.error_code == BadDrawable))
+        RequestTermination();
+}
+
+void RestartHostedRun() {
+    if (host == 0 || restartWanted) return;
+    restartWanted = true;
+    CloseOutermostWindows();
+}
+
+bool TakeRestart() {
+    const bool again = restartWanted && !TerminationSeen() && Exists(host);
+    restartWanted = false;
+    if (again) DropPostedMessages();
+    return again;
+}
+
+}  // namespace X11Backend

@@ -197,10 +197,10 @@ Handle CreateRadioGroup(Handle parent, int firstId, const Rect& bounds, const st
     group.Text = ToColorRef(textColor);
     group.Background = ToColorRef(background);
     group.Brush = CreateSolidBrush(group.Background);
-    group.Font = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             Win32::Widen(font.Name).c_str());
+    // One font for the caption and every item: the face must have the glyphs of them all.
+    std::string texts = caption;
+    for (const std::string& item : items) texts += item;
+    group.Font = Win32::CreateTextFont(font, Win32::Widen(texts));
     if (!group.Font) group.Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
     const int width = bounds.Right - bounds.Left;

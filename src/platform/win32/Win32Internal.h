@@ -1,11 +1,21 @@
 // The hooks between the concerns of the Win32 backend: the window procedure (Win32Window.cpp)
 // and the message loop (Win32Queue.cpp) call into the pointer shapes (Win32Cursor.cpp) and the
-// native controls (Win32Controls.cpp). Only files of this folder include it.
+// native controls (Win32Controls.cpp); the controls take their font from the text drawing
+// (Win32Draw.cpp). Only files of this folder include it.
 #pragma once
+
+#include "platform/Platform.h"
+
+#include <string>
 
 #include <windows.h>
 
 namespace Win32 {
+
+// ---- text fonts (Win32Draw.cpp) --------------------------------------------------------
+// The font asked for, or, when it lacks a glyph of `text`, the nearest installed face that has
+// them all, so that no text shows as boxes. Null when no font can be made; the caller owns it.
+HFONT CreateTextFont(const Platform::Font& font, const std::wstring& text);
 
 // ---- pointer shapes (Win32Cursor.cpp) --------------------------------------------------
 // Sets the shape remembered for the window; false when none was asked for, so the class

@@ -18,6 +18,9 @@
 //   prism-wine-helper close-box               the screen point in the middle of the dialog's
 //                                             close box
 //   prism-wine-helper cursor-handle           the handle of the cursor shown now, in hex
+//   prism-wine-helper glyphs TEXT             "missing N face NAME": the face the system gives
+//                                             the dialog's font and how many characters of
+//                                             TEXT it has no glyph for
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -423,6 +426,33 @@ int CursorHandle() {
     return 0;
 }
 
+int Glyphs(const std::wstring& text) {
+    // The dialog's font as its layout names it: "ＭＳ Ｐゴシック", Shift-JIS, 12 pixels.
+    const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_DONTCARE,
+                                   L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!font || !dc) return 2;
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = L"";
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    std::vector<WORD> glyphs(text.size() + 1);
+    const DWORD result = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                          GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    if (result == GDI_ERROR) return 2;
+    int missing = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (glyphs[i] == 0xFFFF) ++missing;
+    std::printf("missing %d face ", missing);
+    PrintUtf8(face);
+    std::puts("");
+    return 0;
+}
+
 int Cursor() {
     CURSORINFO info = {};
     info.cbSize = sizeof info;
@@ -464,8 +494,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"popups") return Popups();
     if (command == L"close-box") return CloseBox();
     if (command == L"cursor-handle") return CursorHandle();
+    if (command == L"glyphs" && argc > 2) return Glyphs(argv[2]);
     std::fputs("usage: prism-wine-helper saver-window | cursor | cursor-to X Y | message-box CAPTION |"
                " dismiss CAPTION | preview SCR | settings-window | popups | close-box |"
-               " cursor-handle\n", stderr);
+               " cursor-handle | glyphs TEXT\n", stderr);
     return 2;
 }

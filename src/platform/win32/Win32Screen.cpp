@@ -1,5 +1,5 @@
-// The primary screen's size in pixels (true pixels in the saver modes, which are DPI aware;
-// scaled ones in the unaware settings dialog).
+// The primary screen's size in pixels (true pixels for the saver, which is DPI aware; scaled
+// ones in the unaware settings dialog and in a preview that runs as its unaware host).
 #include "platform/Platform.h"
 
 #include <windows.h>

@@ -45,8 +45,15 @@ struct Face {
     BYTE PitchAndFamily = 0;
 };
 
-// Every face installed, once per character set it serves, in the system's order. Vertical
-// faces ("@...") are for vertical writing only.
+// Vertical faces ("@...") are for vertical writing only.
+int CALLBACK ListFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) {
+    if (font->lfFaceName[0] != L'@')
+        reinterpret_cast<std::vector<Face>*>(list)->push_back(
+            {font->lfFaceName, font->lfCharSet, font->lfPitchAndFamily});
+    return 1;
+}
+
+// Every face installed, once per character set it serves, in the system's order.
 const std::vector<Face>& InstalledFaces(HDC dc) {
     static std::vector<Face> faces;
     static bool listed = false;
@@ -54,12 +61,7 @@ const std::vector<Face>& InstalledFaces(HDC dc) {
     listed = true;
     LOGFONTW all = {};
     all.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(dc, &all, [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) -> int {
-        if (font->lfFaceName[0] != L'@')
-            reinterpret_cast<std::vector<Face>*>(list)->push_back(
-                {font->lfFaceName, font->lfCharSet, font->lfPitchAndFamily});
-        return 1;
-    }, reinterpret_cast<LPARAM>(&faces), 0);
+    EnumFontFamiliesExW(dc, &all, ListFace, reinterpret_cast<LPARAM>(&faces), 0);
     return faces;
 }
 

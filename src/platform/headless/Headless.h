@@ -39,6 +39,11 @@ std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wP
 void CallAt(std::uint64_t at, std::function<void()> action);
 void SetCursorPos(int x, int y);
 void SetKeyDown(std::uint16_t virtualKey, bool down);
+// The window that holds the pointer's capture (0: none); pointer messages go to it while it
+// exists. LoseCapture takes the capture away as the system would: the window is told with
+// WM_CAPTURECHANGED.
+Platform::Handle CaptureWindow();
+void LoseCapture();
 
 // ---- windows ------------------------------------------------------------------------------
 struct WindowState {

@@ -42,6 +42,7 @@ struct State {
     std::uint64_t scheduleOrder = 0;
 
     int cursorX = 0, cursorY = 0;
+    Platform::Handle capture = 0;
     int cursorCount = 0;
     std::vector<bool> cursorCalls;
     std::set<std::uint16_t> keysDown;

@@ -22,6 +22,9 @@ HFONT CreateTextFont(const Platform::Font& font, const std::wstring& text);
 // cursor stands.
 bool ApplyPointerShape(HWND window);
 void ForgetPointerShape(HWND window);
+// True while the backend itself releases the capture (CaptureMouse with false): the window
+// procedure keeps the WM_CAPTURECHANGED this causes from the window's target.
+bool LettingGoOfCapture();
 
 // ---- native controls (Win32Controls.cpp) -----------------------------------------------
 // The brush and DC colours for one of our controls asking its parent (WM_CTLCOLORSTATIC,

@@ -93,7 +93,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     WindowData* data = DataOf(window);
     LRESULT result;
-    if (data && data->Target) {
+    const bool ownRelease = msg == WM_CAPTURECHANGED && Win32::LettingGoOfCapture();
+    if (data && data->Target && !ownRelease) {
         Platform::Message message = Platform::MakeMessage(msg, wParam, lParam);
         try {
             data->Target->ReceiveMessage(message);

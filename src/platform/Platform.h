@@ -137,6 +137,9 @@ void CaptureMouse(Handle window, bool capture);
 // ---- Screen: the primary screen ---------------------------------------------------------
 int ScreenWidth();
 int ScreenHeight();
+// Its pixels per inch as this process sees it: 96 where nothing is scaled, 192 at 200 %.
+// The saver's sizes were designed at 96 and scale by it.
+int ScreenDpi();
 
 // ---- MessageBox: the modal message box --------------------------------------------------
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,

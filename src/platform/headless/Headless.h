@@ -16,6 +16,7 @@ namespace Headless {
 void Reset();
 void SetCommandLine(const std::string& commandLine);
 void SetScreenSize(int width, int height);
+void SetScreenDpi(int dpi);  // 96 unless told otherwise
 // The virtual clock, in milliseconds; TickCount is its low 32 bits.
 std::uint64_t Now();
 void SetNow(std::uint64_t milliseconds);

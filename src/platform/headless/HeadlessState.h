@@ -23,6 +23,7 @@ struct Scheduled {
 struct State {
     std::string commandLine = "prism-chorus";
     int screenWidth = 1024, screenHeight = 768;
+    int screenDpi = 96;
     std::uint64_t now = 1000;
     std::uint64_t runStart = 1000;
     std::uint64_t runLimit = 600000;

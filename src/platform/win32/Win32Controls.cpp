@@ -50,12 +50,8 @@ COLORREF ToColorRef(std::uint32_t rgb) {
 // them (it keeps the names as atoms), and a name that matches no theme class works there.
 void SwitchThemeOff(HWND control) {
     using SetWindowThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-    static const SetWindowThemeFunction setWindowTheme = [] {
-        const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
-        if (!uxtheme) return SetWindowThemeFunction(nullptr);
-        return reinterpret_cast<SetWindowThemeFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
-    }();
+    static const auto setWindowTheme =
+        Win32::LoadProc<SetWindowThemeFunction>(LoadLibraryW(L"uxtheme.dll"), "SetWindowTheme");
     if (setWindowTheme && FAILED(setWindowTheme(control, L"", L"")))
         setWindowTheme(control, L" ", L" ");
 }

@@ -12,6 +12,15 @@
 
 namespace Win32 {
 
+// ---- calls of newer systems, looked up at run time ---------------------------------------
+// Null where the system lacks the call. GetProcAddress gives a generic pointer; the detour
+// through void(*)() keeps GCC's function-cast warning quiet for this deliberate cast.
+template <typename Function>
+Function LoadProc(HMODULE module, const char* name) {
+    if (!module) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
 // ---- text fonts (Win32Draw.cpp) --------------------------------------------------------
 // The font asked for, or, when it lacks a glyph of `text`, the nearest installed face that has
 // them all, so that no text shows as boxes. Null when no font can be made; the caller owns it.

@@ -3,6 +3,7 @@
 // framework reads the command line itself (CommandLine below): wWinMain's arguments go unused.
 #include "platform/Platform.h"
 
+#include "Win32Internal.h"
 #include "Win32Unicode.h"
 
 #include <windows.h>
@@ -14,13 +15,7 @@
 
 namespace {
 
-// GetProcAddress gives a generic pointer; the detour through void(*)() keeps GCC's
-// function-cast warning quiet for this deliberate cast.
-template <typename Function>
-Function LoadProc(HMODULE module, const char* name) {
-    if (!module) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
+using Win32::LoadProc;
 
 // The arguments after the program's own path, split the way the framework's ParamStr splits
 // them (blanks and control characters separate arguments, a quoted stretch keeps its blanks

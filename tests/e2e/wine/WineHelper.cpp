@@ -20,6 +20,9 @@
 //   prism-wine-helper close-box               the screen point in the middle of the dialog's
 //                                             close box
 //   prism-wine-helper cursor-handle           the handle of the cursor shown now, in hex
+//   prism-wine-helper screen-dpi              "system N monitor M": the pixels per inch a DPI
+//                                             aware program sees (the system's, and the
+//                                             primary monitor's; 0 where it cannot ask)
 //   prism-wine-helper glyphs TEXT             "missing N face NAME": the face the system gives
 //                                             the dialog's font and how many characters of
 //                                             TEXT it has no glyph for
@@ -608,6 +611,23 @@ int Glyphs(const std::wstring& text) {
     return 0;
 }
 
+int ScreenDpi() {
+    // As the saver sees it: a DPI-aware process.
+    SetProcessDPIAware();
+    const HDC screen = GetDC(nullptr);
+    const int system = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    const auto getDpiForMonitor = shcore ? reinterpret_cast<GetDpiForMonitorFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor"))) : nullptr;
+    UINT x = 0, y = 0;
+    if (getDpiForMonitor)
+        getDpiForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y);
+    std::printf("system %d monitor %u\n", system, y);
+    return 0;
+}
+
 int Cursor() {
     CURSORINFO info = {};
     info.cbSize = sizeof info;
@@ -651,8 +671,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"close-box") return CloseBox();
     if (command == L"cursor-handle") return CursorHandle();
     if (command == L"glyphs" && argc > 2) return Glyphs(argv[2]);
+    if (command == L"screen-dpi") return ScreenDpi();
     std::fputs("usage: prism-wine-helper saver-window | cursor | cursor-to X Y | message-box CAPTION |"
                " dismiss CAPTION | preview SCR | preview-dpi SCR | settings-window | popups | close-box |"
-               " cursor-handle | glyphs TEXT\n", stderr);
+               " cursor-handle | glyphs TEXT | screen-dpi\n", stderr);
     return 2;
 }

@@ -132,10 +132,18 @@ bool IsKeyDown(int virtualKey);          // VK_SHIFT, VK_CONTROL, VK_MENU held n
 int ShowPointer(bool show);                  // returns the new display count
 // The pointer over a window's client area: 0 the arrow, 1 the pointing hand.
 void SetPointerShape(Handle window, int shape);
+// capture true: the window takes every pointer message, also from outside it (client
+// coordinates then lie outside its client area), until it lets go with capture false. Should
+// the system take the capture away first (another window captures, the window is
+// deactivated), the window gets WM_CAPTURECHANGED; letting go itself sends nothing.
+void CaptureMouse(Handle window, bool capture);
 
 // ---- Screen: the primary screen ---------------------------------------------------------
 int ScreenWidth();
 int ScreenHeight();
+// Its pixels per inch as this process sees it: 96 where nothing is scaled, 192 at 200 %.
+// The saver's sizes were designed at 96 and scale by it.
+int ScreenDpi();
 
 // ---- MessageBox: the modal message box --------------------------------------------------
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption,

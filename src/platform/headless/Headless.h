@@ -19,6 +19,7 @@ void SetCommandLine(const std::string& commandLine);
 // ...or as Linux does, already split, program path first.
 void SetArguments(const std::vector<std::string>& arguments);
 void SetScreenSize(int width, int height);
+void SetScreenDpi(int dpi);  // 96 unless told otherwise
 // The virtual clock, in milliseconds; TickCount is its low 32 bits.
 std::uint64_t Now();
 void SetNow(std::uint64_t milliseconds);
@@ -42,6 +43,11 @@ std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wP
 void CallAt(std::uint64_t at, std::function<void()> action);
 void SetCursorPos(int x, int y);
 void SetKeyDown(std::uint16_t virtualKey, bool down);
+// The window that holds the pointer's capture (0: none); pointer messages go to it while it
+// exists. LoseCapture takes the capture away as the system would: the window is told with
+// WM_CAPTURECHANGED.
+Platform::Handle CaptureWindow();
+void LoseCapture();
 
 // ---- windows ------------------------------------------------------------------------------
 struct WindowState {

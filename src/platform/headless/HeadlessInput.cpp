@@ -17,8 +17,14 @@ std::uintptr_t ButtonFlags() {
     return flags;
 }
 
+// The window holding the capture takes the pointer wherever it is; else the one under it.
+Platform::Handle PointerWindow() {
+    const WindowState* captured = Find(S().capture);
+    return captured != nullptr && !captured->destroyed ? S().capture : InputWindow();
+}
+
 void PointerMessage(std::uint32_t msg) {
-    const Platform::Handle window = InputWindow();
+    const Platform::Handle window = PointerWindow();
     if (window == 0) return;
     int ox = 0, oy = 0;
     ClientOrigin(window, ox, oy);

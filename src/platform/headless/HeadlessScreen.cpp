@@ -1,9 +1,12 @@
-// The screen's size, as a test sets it (1024 x 768 unless told otherwise).
+// The screen's size and pixels per inch, as a test sets them (1024 x 768 at 96 dpi unless told
+// otherwise).
 #include "HeadlessState.h"
 
 namespace Headless {
 void SetScreenSize(int width, int height) { S().screenWidth = width; S().screenHeight = height; }
+void SetScreenDpi(int dpi) { S().screenDpi = dpi; }
 }  // namespace Headless
 
 int Platform::ScreenWidth() { return Headless::S().screenWidth; }
 int Platform::ScreenHeight() { return Headless::S().screenHeight; }
+int Platform::ScreenDpi() { return Headless::S().screenDpi; }

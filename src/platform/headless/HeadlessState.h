@@ -25,6 +25,7 @@ struct State {
     std::vector<std::string> arguments;  // with argumentsSplit: handed over split, as on Linux
     bool argumentsSplit = false;
     int screenWidth = 1024, screenHeight = 768;
+    int screenDpi = 96;
     std::uint64_t now = 1000;
     std::uint64_t runStart = 1000;
     std::uint64_t runLimit = 600000;
@@ -44,6 +45,7 @@ struct State {
     std::uint64_t scheduleOrder = 0;
 
     int cursorX = 0, cursorY = 0;
+    Platform::Handle capture = 0;
     int cursorCount = 0;
     std::vector<bool> cursorCalls;
     std::set<std::uint16_t> keysDown;

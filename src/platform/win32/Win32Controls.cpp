@@ -50,12 +50,8 @@ COLORREF ToColorRef(std::uint32_t rgb) {
 // them (it keeps the names as atoms), and a name that matches no theme class works there.
 void SwitchThemeOff(HWND control) {
     using SetWindowThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-    static const SetWindowThemeFunction setWindowTheme = [] {
-        const HMODULE uxtheme = LoadLibraryW(L"uxtheme.dll");
-        if (!uxtheme) return SetWindowThemeFunction(nullptr);
-        return reinterpret_cast<SetWindowThemeFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(uxtheme, "SetWindowTheme")));
-    }();
+    static const auto setWindowTheme =
+        Win32::LoadProc<SetWindowThemeFunction>(LoadLibraryW(L"uxtheme.dll"), "SetWindowTheme");
     if (setWindowTheme && FAILED(setWindowTheme(control, L"", L"")))
         setWindowTheme(control, L" ", L" ");
 }
@@ -197,10 +193,10 @@ Handle CreateRadioGroup(Handle parent, int firstId, const Rect& bounds, const st
     group.Text = ToColorRef(textColor);
     group.Background = ToColorRef(background);
     group.Brush = CreateSolidBrush(group.Background);
-    group.Font = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             Win32::Widen(font.Name).c_str());
+    // One font for the caption and every item: the face must have the glyphs of them all.
+    std::string texts = caption;
+    for (const std::string& item : items) texts += item;
+    group.Font = Win32::CreateTextFont(font, Win32::Widen(texts));
     if (!group.Font) group.Font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
     const int width = bounds.Right - bounds.Left;

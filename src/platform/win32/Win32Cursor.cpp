@@ -1,6 +1,6 @@
-// The mouse cursor and the modifier keys, as the system sees them now, and the pointer shape
-// each of our windows asks for over its client area. A shape applies to the window's own
-// client area only; child controls keep their own cursors.
+// The mouse cursor and the modifier keys, as the system sees them now, the pointer shape each
+// of our windows asks for over its client area, and the capture of the pointer. A shape
+// applies to the window's own client area only; child controls keep their own cursors.
 #include "platform/Platform.h"
 
 #include "Win32Internal.h"
@@ -16,6 +16,10 @@ std::map<HWND, int>& Shapes() {
     static std::map<HWND, int> shapes;
     return shapes;
 }
+
+// True while CaptureMouse lets go: the WM_CAPTURECHANGED that ReleaseCapture sends is our own
+// doing and no news to the window.
+bool lettingGo = false;
 
 HCURSOR CursorFor(int shape) {
     const LPCWSTR name = shape == 1 ? IDC_HAND : IDC_ARROW;
@@ -34,6 +38,8 @@ bool ApplyPointerShape(HWND window) {
 }
 
 void ForgetPointerShape(HWND window) { Shapes().erase(window); }
+
+bool LettingGoOfCapture() { return lettingGo; }
 
 }  // namespace Win32
 
@@ -62,6 +68,18 @@ void SetPointerShape(Handle window, int shape) {
     GetClientRect(hwnd, &client);
     ScreenToClient(hwnd, &position);
     if (PtInRect(&client, position)) SetCursor(CursorFor(shape));
+}
+
+void CaptureMouse(Handle window, bool capture) {
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    if (capture) {
+        if (IsWindow(hwnd) && GetCapture() != hwnd) SetCapture(hwnd);
+        return;
+    }
+    if (GetCapture() != hwnd) return;  // already taken away, and the window was told
+    lettingGo = true;
+    ReleaseCapture();
+    lettingGo = false;
 }
 
 }  // namespace Platform

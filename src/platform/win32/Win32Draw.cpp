@@ -1,14 +1,103 @@
 // Pixels to the screen and text into pixels. The framework composes every picture in memory
-// (32-bit 0x00RRGGBB, top-down); GDI only presents it and draws the text of the dialog.
+// (32-bit 0x00RRGGBB, top-down); GDI only presents it and draws the text of the dialog, in a
+// font that has a glyph for every character of that text.
 #include "platform/Platform.h"
 
+#include "Win32Internal.h"
 #include "Win32Unicode.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
+
+HFONT MakeFont(const Platform::Font& font, const wchar_t* face, int charset) {
+    return CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(charset),
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+// True when the font has a glyph for every printable character of the text. Font mapping
+// answers a face it lacks with the closest one for the character set, and that one may have
+// no Latin letters at all (a CJK fallback face): its text would show as boxes.
+bool Covers(HDC dc, HFONT font, const std::wstring& text) {
+    if (text.empty()) return true;
+    const HGDIOBJ old = SelectObject(dc, font);
+    std::vector<WORD> glyphs(text.size());
+    const DWORD result = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                          GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    if (result == GDI_ERROR) return true;  // no answer: keep the font asked for
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        const bool printable = c >= L' ' && (c < 0xD800 || c > 0xDFFF);  // pairs are not glyph runs
+        if (printable && glyphs[i] == 0xFFFF) return false;
+    }
+    return true;
+}
+
+struct Face {
+    std::wstring Name;
+    int Charset = DEFAULT_CHARSET;
+    BYTE PitchAndFamily = 0;
+};
+
+// Vertical faces ("@...") are for vertical writing only.
+int CALLBACK ListFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) {
+    if (font->lfFaceName[0] != L'@')
+        reinterpret_cast<std::vector<Face>*>(list)->push_back(
+            {font->lfFaceName, font->lfCharSet, font->lfPitchAndFamily});
+    return 1;
+}
+
+// Every face installed, once per character set it serves, in the system's order.
+const std::vector<Face>& InstalledFaces(HDC dc) {
+    static std::vector<Face> faces;
+    static bool listed = false;
+    if (listed) return faces;
+    listed = true;
+    LOGFONTW all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(dc, &all, ListFace, reinterpret_cast<LPARAM>(&faces), 0);
+    return faces;
+}
+
+// The face to draw `text` in when the font asked for lacks some of its glyphs: one of the same
+// character set before any other, and among those one of the same family and pitch as the
+// face the system mapped the request to. Empty when no face has them all.
+Face StandIn(HDC dc, const Platform::Font& font, HFONT mapped, const std::wstring& text) {
+    TEXTMETRICW metrics = {};
+    const HGDIOBJ old = SelectObject(dc, mapped);
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    // TEXTMETRIC's low bit set means variable pitch; LOGFONT says VARIABLE_PITCH.
+    const bool variable = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
+    const BYTE family = metrics.tmPitchAndFamily & 0xF0;
+    auto rank = [&](const Face& face) {
+        int r = 0;
+        if (face.Charset != font.Charset) r += 4;
+        if ((face.PitchAndFamily & 0xF0) != family) r += 2;
+        if (((face.PitchAndFamily & 3) == VARIABLE_PITCH) != variable) r += 1;
+        return r;
+    };
+    std::vector<Face> candidates = InstalledFaces(dc);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const Face& a, const Face& b) { return rank(a) < rank(b); });
+    std::vector<std::wstring> tried;
+    for (const Face& face : candidates) {
+        if (std::find(tried.begin(), tried.end(), face.Name) != tried.end()) continue;
+        tried.push_back(face.Name);
+        const HFONT candidate = MakeFont(font, face.Name.c_str(), face.Charset);
+        if (!candidate) continue;
+        const bool covers = Covers(dc, candidate, text);
+        DeleteObject(candidate);
+        if (covers) return face;
+    }
+    return {};
+}
 
 BITMAPINFO TopDownInfo(int width, int height) {
     BITMAPINFO info = {};
@@ -22,6 +111,35 @@ BITMAPINFO TopDownInfo(int width, int height) {
 }
 
 }  // namespace
+
+namespace Win32 {
+
+HFONT CreateTextFont(const Platform::Font& font, const std::wstring& text) {
+    const std::wstring requested = Widen(font.Name);
+    const HFONT made = MakeFont(font, requested.c_str(), font.Charset);
+    if (!made) return nullptr;
+    // The answer depends on the text and the font only; it is worked out once per pair, since
+    // the dialog draws the same few texts on every paint.
+    static std::map<std::wstring, Face> choices;
+    const std::wstring key = requested + L'\n' + std::to_wstring(font.Height) + L'\n' +
+                             std::to_wstring(font.Charset) + L'\n' + text;
+    auto found = choices.find(key);
+    if (found == choices.end()) {
+        Face choice;
+        if (const HDC dc = CreateCompatibleDC(nullptr)) {
+            if (!Covers(dc, made, text)) choice = StandIn(dc, font, made, text);
+            DeleteDC(dc);
+        }
+        found = choices.emplace(key, choice).first;
+    }
+    if (found->second.Name.empty()) return made;
+    const HFONT standIn = MakeFont(font, found->second.Name.c_str(), found->second.Charset);
+    if (!standIn) return made;
+    DeleteObject(made);
+    return standIn;
+}
+
+}  // namespace Win32
 
 namespace Platform {
 
@@ -48,10 +166,7 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
     const int length = static_cast<int>(wide.size());
     const HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return 0;
-    const HFONT handle = CreateFontW(font.Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                     static_cast<DWORD>(font.Charset), OUT_DEFAULT_PRECIS,
-                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                     DEFAULT_PITCH | FF_DONTCARE, Win32::Widen(font.Name).c_str());
+    const HFONT handle = Win32::CreateTextFont(font, wide);
     const HGDIOBJ oldFont = SelectObject(dc, handle ? static_cast<HGDIOBJ>(handle)
                                                     : GetStockObject(DEFAULT_GUI_FONT));
     SIZE extent = {0, 0};

@@ -1,17 +1,39 @@
 // The hooks between the concerns of the Win32 backend: the window procedure (Win32Window.cpp)
 // and the message loop (Win32Queue.cpp) call into the pointer shapes (Win32Cursor.cpp) and the
-// native controls (Win32Controls.cpp). Only files of this folder include it.
+// native controls (Win32Controls.cpp); the controls take their font from the text drawing
+// (Win32Draw.cpp). Only files of this folder include it.
 #pragma once
+
+#include "platform/Platform.h"
+
+#include <string>
 
 #include <windows.h>
 
 namespace Win32 {
+
+// ---- calls of newer systems, looked up at run time ---------------------------------------
+// Null where the system lacks the call. GetProcAddress gives a generic pointer; the detour
+// through void(*)() keeps GCC's function-cast warning quiet for this deliberate cast.
+template <typename Function>
+Function LoadProc(HMODULE module, const char* name) {
+    if (!module) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+
+// ---- text fonts (Win32Draw.cpp) --------------------------------------------------------
+// The font asked for, or, when it lacks a glyph of `text`, the nearest installed face that has
+// them all, so that no text shows as boxes. Null when no font can be made; the caller owns it.
+HFONT CreateTextFont(const Platform::Font& font, const std::wstring& text);
 
 // ---- pointer shapes (Win32Cursor.cpp) --------------------------------------------------
 // Sets the shape remembered for the window; false when none was asked for, so the class
 // cursor stands.
 bool ApplyPointerShape(HWND window);
 void ForgetPointerShape(HWND window);
+// True while the backend itself releases the capture (CaptureMouse with false): the window
+// procedure keeps the WM_CAPTURECHANGED this causes from the window's target.
+bool LettingGoOfCapture();
 
 // ---- native controls (Win32Controls.cpp) -----------------------------------------------
 // The brush and DC colours for one of our controls asking its parent (WM_CTLCOLORSTATIC,

@@ -1,26 +1,26 @@
-// The Windows entry point. Before any window exists it picks the process's DPI awareness for
-// the mode the host asked for, then hands over to the framework. The framework reads the
-// command line itself (CommandLine below), so wWinMain's own arguments go unused.
+// The Windows entry point. Before any window exists it picks the DPI awareness for the mode
+// the host asked for (a preview takes its host's), then hands over to the framework. The
+// framework reads the command line itself (CommandLine below): wWinMain's arguments go unused.
 #include "platform/Platform.h"
 
+#include "Win32Internal.h"
 #include "Win32Unicode.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <vector>
+
 namespace {
 
-// GetProcAddress gives a generic pointer; the detour through void(*)() keeps GCC's
-// function-cast warning quiet for this deliberate cast.
-template <typename Function>
-Function LoadProc(HMODULE module, const char* name) {
-    if (!module) return nullptr;
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
-}
+using Win32::LoadProc;
 
-// The first argument's first two characters, upper-cased. The command line is split the way
-// the framework's ParamStr splits it (blanks and control characters separate arguments, a
-// quoted stretch keeps its blanks and loses its quotes), so both agree on the mode.
-std::wstring ModeText(const wchar_t* line) {
+// The arguments after the program's own path, split the way the framework's ParamStr splits
+// them (blanks and control characters separate arguments, a quoted stretch keeps its blanks
+// and loses its quotes), so that both agree on the mode and the preview's host.
+std::vector<std::wstring> Arguments(const wchar_t* line) {
     auto skipBlanks = [&line] { while (*line != L'\0' && *line <= L' ') ++line; };
     auto readArgument = [&line] {
         std::wstring argument;
@@ -35,21 +35,33 @@ std::wstring ModeText(const wchar_t* line) {
         }
         return argument;
     };
+    std::vector<std::wstring> arguments;
     skipBlanks();
     readArgument();  // the program's own path
-    skipBlanks();
-    std::wstring mode = readArgument().substr(0, 2);
+    for (skipBlanks(); *line != L'\0'; skipBlanks()) arguments.push_back(readArgument());
+    return arguments;
+}
+
+// The first argument's first two characters, upper-cased.
+std::wstring ModeText(const std::vector<std::wstring>& arguments) {
+    std::wstring mode = arguments.empty() ? std::wstring() : arguments[0].substr(0, 2);
     if (!mode.empty()) CharUpperBuffW(mode.data(), static_cast<DWORD>(mode.size()));
     return mode;
 }
 
-// The saver and its preview draw pixel for pixel and need the true screen size, so they are
-// per-monitor aware wherever the system offers it. The settings dialog is laid out for
-// 96 dpi and stays unaware: the system scales it as a whole.
-void ChooseDpiAwareness() {
-    const std::wstring mode = ModeText(GetCommandLineW());
-    if (mode != L"/S" && mode != L"-S" && mode != L"/P" && mode != L"-P") return;
+// The preview's host: the second argument, a signed 32-bit decimal number that widens to the
+// handle by sign extension. Null when it is none.
+HWND HostWindow(const std::vector<std::wstring>& arguments) {
+    if (arguments.size() < 2 || arguments[1].empty()) return nullptr;
+    wchar_t* end = nullptr;
+    const long long value = std::wcstoll(arguments[1].c_str(), &end, 10);
+    if (*end != L'\0' || value < INT32_MIN || value > INT32_MAX) return nullptr;
+    return reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<std::int32_t>(value)));
+}
 
+// The saver draws pixel for pixel and needs the true screen size, so it is per-monitor aware
+// wherever the system offers it.
+void BecomeDpiAware() {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     using SetContext = BOOL(WINAPI*)(HANDLE);  // Windows 10 1703 and later
     if (const auto setContext = LoadProc<SetContext>(user32, "SetProcessDpiAwarenessContext")) {
@@ -64,6 +76,31 @@ void ChooseDpiAwareness() {
     }
     using SetAware = BOOL(WINAPI*)();  // Vista and later: system aware
     if (const auto setAware = LoadProc<SetAware>(user32, "SetProcessDPIAware")) setAware();
+}
+
+// The preview is a child of the host's window, and Windows refuses a child of another DPI
+// awareness under a parent whose thread keeps the default hosting behaviour, as the system's
+// screen-saver dialog does. So the preview's thread takes the host window's awareness before
+// any window of ours exists; the host's rectangle then reads in the units the child is placed
+// in. Where the system has no per-window awareness (before Windows 10 1607) the process stays
+// unaware, as every process starts: the process-wide calls are never made for a preview.
+void TakeHostDpiAwareness(HWND host) {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using WindowContext = HANDLE(WINAPI*)(HWND);
+    using SetThreadContext = HANDLE(WINAPI*)(HANDLE);
+    const auto windowContext = LoadProc<WindowContext>(user32, "GetWindowDpiAwarenessContext");
+    const auto setThreadContext = LoadProc<SetThreadContext>(user32, "SetThreadDpiAwarenessContext");
+    if (!windowContext || !setThreadContext || !host || !IsWindow(host)) return;
+    if (const HANDLE context = windowContext(host)) setThreadContext(context);
+}
+
+// Before any window exists: the saver DPI aware, the preview in its host's awareness, and the
+// settings dialog, laid out for 96 dpi, unaware: the system scales it as a whole.
+void ChooseDpiAwareness() {
+    const std::vector<std::wstring> arguments = Arguments(GetCommandLineW());
+    const std::wstring mode = ModeText(arguments);
+    if (mode == L"/S" || mode == L"-S") BecomeDpiAware();
+    else if (mode == L"/P" || mode == L"-P") TakeHostDpiAwareness(HostWindow(arguments));
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     WindowData* data = DataOf(window);
     LRESULT result;
-    if (data && data->Target) {
+    const bool ownRelease = msg == WM_CAPTURECHANGED && Win32::LettingGoOfCapture();
+    if (data && data->Target && !ownRelease) {
         Platform::Message message = Platform::MakeMessage(msg, wParam, lParam);
         try {
             data->Target->ReceiveMessage(message);
@@ -141,6 +142,19 @@ void RegisterWindowClass() {
 
 HWND ToHwnd(Platform::Handle window) { return reinterpret_cast<HWND>(window); }
 
+bool IsOwnWindow(HWND window) {
+    DWORD process = 0;
+    return IsWindow(window) && GetWindowThreadProcessId(window, &process) &&
+           process == GetCurrentProcessId();
+}
+
+// A child of another program's window (the preview's host) that cannot be made: the host is
+// gone or refuses it (Windows does, for a child of another DPI awareness). The preview then
+// has nothing to draw into and nobody to tell, and an error box nobody sees would keep the
+// process, and with it the one-preview lock, alive. So the run ends here, with 0, as every
+// run does.
+[[noreturn]] void EndRefusedPreview() { ExitProcess(0); }
+
 }  // namespace
 
 namespace Platform {
@@ -174,6 +188,7 @@ Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
             if (data->Background) DeleteObject(data->Background);
             delete data;
         }
+        if ((request.Style & WS_CHILD) && !IsOwnWindow(ToHwnd(request.Parent))) EndRefusedPreview();
         return 0;
     }
     data->Target = target;
@@ -183,9 +198,7 @@ Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
 void DestroyNativeWindow(Handle window) {
     const HWND hwnd = ToHwnd(window);
     // Only our own windows carry our data (GWLP_USERDATA of another process's is its own).
-    DWORD process = 0;
-    if (!IsWindow(hwnd) || !GetWindowThreadProcessId(hwnd, &process) || process != GetCurrentProcessId())
-        return;
+    if (!IsOwnWindow(hwnd)) return;
     // Detach first: the framework is tearing this window down and wants no WM_DESTROY back.
     // A window destroyed by someone else (its parent in another process) keeps its target,
     // so that the framework learns of it.

@@ -1,6 +1,6 @@
 // The pointer: its position on the screen, Windows' display count (the pointer is invisible
 // over every window of ours while the count is below 0), its shape over a window (the arrow,
-// or the pointing hand over a link), and which modifier keys are held.
+// or the pointing hand over a link), its capture, and which modifier keys are held.
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
@@ -87,6 +87,13 @@ void SetPointerShape(Handle window, int shape) {
     if (shape == 1) XDefineCursor(Dpy(), static_cast<Window>(window), hand);
     else ApplyPointer(static_cast<Window>(window));
     XFlush(Dpy());
+}
+
+void CaptureMouse(Handle, bool) {
+    // Nothing to do: a button press in a window that selects ButtonPress grabs the pointer for
+    // it until the last button is up (X's implicit grab), so the moves and the release outside
+    // it come to it already. No other client can break that grab (XGrabPointer answers
+    // AlreadyGrabbed), so no WM_CAPTURECHANGED is ever due.
 }
 
 }  // namespace Platform

@@ -1,6 +1,10 @@
 // The screen's size: the default X screen, which the saver covers; in a hosted run the host's
-// window, so the saver's full-screen rules make the picture for that window.
+// window, so the saver's full-screen rules make the picture for that window. And its pixels
+// per inch as the desktop set them for fonts (Xft.dpi).
 #include "X11Internal.h"
+
+#include <cmath>
+#include <cstdlib>
 
 namespace Platform {
 using namespace X11Backend;
@@ -15,6 +19,18 @@ int ScreenHeight() {
     int width = 0, height = 0;
     if (HostWindow() != 0 && HostSize(width, height)) return height;
     return DisplayHeight(Dpy(), ScreenNumber());
+}
+
+int ScreenDpi() {
+    // The desktop's scaling lives in the Xft.dpi resource (GNOME, KDE, xrdb), as for every
+    // program that draws text with Xft. Without it nothing is scaled: the server's idea of
+    // the screen's millimetres is rarely true and no desktop scales by it.
+    const char* value = XGetDefault(X11Backend::Dpy(), "Xft", "dpi");
+    if (value == nullptr) return 96;
+    char* end = nullptr;
+    const double dpi = std::strtod(value, &end);
+    if (end == value || !(dpi >= 1 && dpi <= 10000)) return 96;
+    return static_cast<int>(std::lround(dpi));
 }
 
 }  // namespace Platform

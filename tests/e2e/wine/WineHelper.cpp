@@ -11,6 +11,8 @@
 //   prism-wine-helper dismiss CAPTION         presses OK on that message box
 //   prism-wine-helper preview SCR             the preview cases below, "ok"/"not ok" lines;
 //                                             exit code: the number of failed cases
+//   prism-wine-helper preview-dpi SCR         the preview's DPI awareness against its host's,
+//                                             the same way; 77 where there is none to match
 //   prism-wine-helper settings-window         the settings dialog: its rectangles, its child
 //                                             controls, focus and foreground; exit 1 if none
 //   prism-wine-helper popups                  the dialog process's other visible top-level
@@ -18,6 +20,12 @@
 //   prism-wine-helper close-box               the screen point in the middle of the dialog's
 //                                             close box
 //   prism-wine-helper cursor-handle           the handle of the cursor shown now, in hex
+//   prism-wine-helper screen-dpi              "system N monitor M": the pixels per inch a DPI
+//                                             aware program sees (the system's, and the
+//                                             primary monitor's; 0 where it cannot ask)
+//   prism-wine-helper glyphs TEXT             "missing N face NAME": the face the system gives
+//                                             the dialog's font and how many characters of
+//                                             TEXT it has no glyph for
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -25,6 +33,7 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -144,7 +153,17 @@ struct Saver {
     }
 };
 
-HWND CreateHost(int x, int y) {
+// A host that destroys its window as soon as the preview's child has been made in it (the
+// child's WM_PARENTNOTIFY, sent from inside its CreateWindowEx): the child's creation fails.
+LRESULT CALLBACK VanishingHostProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE) {
+        DestroyWindow(window);
+        return 0;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+HWND CreateHost(int x, int y, bool vanishing = false) {
     static bool registered = false;
     if (!registered) {
         WNDCLASSW hostClass = {};
@@ -153,10 +172,14 @@ HWND CreateHost(int x, int y) {
         hostClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         hostClass.lpszClassName = L"PrismPreviewHost";
         registered = RegisterClassW(&hostClass) != 0;
+        hostClass.lpfnWndProc = VanishingHostProc;
+        hostClass.lpszClassName = L"PrismVanishingHost";
+        registered = registered && RegisterClassW(&hostClass) != 0;
     }
     // Borderless, so that its outer size, which the preview takes, is its client size.
-    return CreateWindowExW(0, L"PrismPreviewHost", L"Preview host", WS_POPUP | WS_VISIBLE, x, y,
-                           kHostWidth, kHostHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(0, vanishing ? L"PrismVanishingHost" : L"PrismPreviewHost", L"Preview host",
+                           WS_POPUP | WS_VISIBLE, x, y, kHostWidth, kHostHeight, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
 HWND WaitForChild(HWND host, DWORD ms) {
@@ -294,6 +317,144 @@ int RunPreviewCases(const std::wstring& scr) {
         cases.Check(ended && exitCode == 0, "that preview too ends with 0", Ended(ended, exitCode, tookMs));
     }
     DestroyWindow(host);
+
+    // 8. A child that cannot be made ends the preview at once and silently (no error box that
+    // nobody would see, holding the preview lock) ...
+    host = CreateHost(40, 40, true);
+    {
+        Saver refused;
+        refused.Start(scr, host);
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = refused.WaitForExit(5000, exitCode, tookMs);
+        cases.Check(ended && exitCode == 0 && !IsWindow(host),
+                    "a preview whose child cannot be made ends with 0", Ended(ended, exitCode, tookMs));
+    }
+
+    // 9. ... and the next preview runs.
+    host = CreateHost(40, 40);
+    Saver after;
+    after.Start(scr, host);
+    child = WaitForChild(host, 15000);
+    PumpUntil(500);
+    cases.Check(child && after.Running(), "a new preview starts after one whose child could not be made");
+    if (child) PostMessageW(child, WM_CLOSE, 0, 0);
+    {
+        DWORD exitCode = 1, tookMs = 0;
+        after.WaitForExit(5000, exitCode, tookMs);
+    }
+    DestroyWindow(host);
+    return cases.Failures;
+}
+
+// ---- the preview's DPI awareness ---------------------------------------------------------
+
+// The per-window DPI calls of Windows 10 1607 and later, loaded at run time: a system without
+// them has no per-window awareness to match.
+struct DpiCalls {
+    using Context = HANDLE;  // DPI_AWARENESS_CONTEXT
+    Context(WINAPI* WindowContext)(HWND) = nullptr;
+    Context(WINAPI* SetThreadContext)(Context) = nullptr;
+    BOOL(WINAPI* Equal)(Context, Context) = nullptr;
+    int(WINAPI* Awareness)(Context) = nullptr;
+
+    bool Load() {
+        const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        auto load = [user32](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                reinterpret_cast<void (*)()>(GetProcAddress(user32, name)));
+            return function != nullptr;
+        };
+        return load(WindowContext, "GetWindowDpiAwarenessContext") &&
+               load(SetThreadContext, "SetThreadDpiAwarenessContext") &&
+               load(Equal, "AreDpiAwarenessContextsEqual") &&
+               load(Awareness, "GetAwarenessFromDpiAwarenessContext");
+    }
+    std::string Name(Context context) const {
+        switch (Awareness(context)) {
+            case 0: return "unaware";
+            case 1: return "system aware";
+            case 2: return "per-monitor aware";
+            default: return "unknown";
+        }
+    }
+};
+
+// The application's own top-level window of a saver process (hidden, never shown).
+HWND TopLevelOf(DWORD process) {
+    for (HWND window : TopLevelWindows()) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == process && ClassOf(window) == kSaverClass) return window;
+    }
+    return nullptr;
+}
+
+// The display applet's window may run unaware or system aware (or per-monitor aware), and
+// Windows refuses a child of another awareness under it: the preview must take the host's.
+// Each host is made by this thread after it set its own awareness. Exit code: 77 when this
+// system has no per-window awareness, else the number of failed cases.
+int RunPreviewDpiCases(const std::wstring& scr) {
+    DpiCalls dpi;
+    if (!dpi.Load()) {
+        std::puts("skip - this Windows has no per-window DPI awareness (GetWindowDpiAwarenessContext, "
+                  "SetThreadDpiAwarenessContext, AreDpiAwarenessContextsEqual)");
+        return 77;
+    }
+    Cases cases;
+    int run = 0;
+    const struct {
+        const char* Name;
+        INT_PTR Context;  // DPI_AWARENESS_CONTEXT_UNAWARE, _SYSTEM_AWARE, _PER_MONITOR_AWARE(_V2)
+    } hosts[] = {{"an unaware host", -1},
+                 {"a system-aware host", -2},
+                 {"a per-monitor-aware host", -3},
+                 {"a per-monitor-aware (v2) host", -4}};
+    for (const auto& kind : hosts) {
+        const auto wanted = reinterpret_cast<DpiCalls::Context>(kind.Context);
+        const DpiCalls::Context previous = dpi.SetThreadContext(wanted);
+        if (!previous) {
+            std::printf("# skipped %s: this thread cannot take that awareness\n", kind.Name);
+            continue;
+        }
+        const HWND host = CreateHost(40, 40);
+        if (!dpi.Equal(dpi.WindowContext(host), wanted)) {
+            std::printf("# skipped %s: its window did not take the thread's awareness (%s)\n", kind.Name,
+                        dpi.Name(dpi.WindowContext(host)).c_str());
+            DestroyWindow(host);
+            dpi.SetThreadContext(previous);
+            continue;
+        }
+        ++run;
+        Saver saver;
+        saver.Start(scr, host);
+        const HWND child = WaitForChild(host, 15000);
+        const std::string name = std::string("the preview of ") + kind.Name + " takes its awareness";
+        if (child) {
+            // The child itself, which Windows refuses to make in another awareness; and the
+            // top-level window the preview's thread made before it, which shows the awareness
+            // the thread runs in (Wine gives a child its parent's awareness whatever the
+            // thread's, so only the latter tells there).
+            const DpiCalls::Context own = dpi.WindowContext(child);
+            const HWND top = TopLevelOf(saver.Info.dwProcessId);
+            const DpiCalls::Context thread = top ? dpi.WindowContext(top) : nullptr;
+            const DpiCalls::Context wanted = dpi.WindowContext(host);
+            cases.Check(dpi.Equal(own, wanted) && thread && dpi.Equal(thread, wanted), name.c_str(),
+                        "host " + dpi.Name(wanted) + ", preview " + dpi.Name(own) + ", its thread " +
+                            (thread ? dpi.Name(thread) : "without a window"));
+            PostMessageW(child, WM_CLOSE, 0, 0);
+        } else {
+            cases.Check(false, name.c_str(), "no child window");
+        }
+        DWORD exitCode = 1, tookMs = 0;
+        const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
+        if (!ended) std::printf("# that preview did not end: %s\n", Ended(ended, exitCode, tookMs).c_str());
+        DestroyWindow(host);
+        dpi.SetThreadContext(previous);
+    }
+    if (run == 0) {
+        std::puts("skip - no host of a chosen awareness could be made here");
+        return 77;
+    }
     return cases.Failures;
 }
 
@@ -423,6 +584,50 @@ int CursorHandle() {
     return 0;
 }
 
+int Glyphs(const std::wstring& text) {
+    // The dialog's font as its layout names it: "ＭＳ Ｐゴシック", Shift-JIS, 12 pixels.
+    const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_DONTCARE,
+                                   L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!font || !dc) return 2;
+    const HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = L"";
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    std::vector<WORD> glyphs(text.size() + 1);
+    const DWORD result = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                          GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    if (result == GDI_ERROR) return 2;
+    int missing = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (glyphs[i] == 0xFFFF) ++missing;
+    std::printf("missing %d face ", missing);
+    PrintUtf8(face);
+    std::puts("");
+    return 0;
+}
+
+int ScreenDpi() {
+    // As the saver sees it: a DPI-aware process.
+    SetProcessDPIAware();
+    const HDC screen = GetDC(nullptr);
+    const int system = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    const HMODULE shcore = LoadLibraryW(L"shcore.dll");
+    const auto getDpiForMonitor = shcore ? reinterpret_cast<GetDpiForMonitorFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(shcore, "GetDpiForMonitor"))) : nullptr;
+    UINT x = 0, y = 0;
+    if (getDpiForMonitor)
+        getDpiForMonitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y);
+    std::printf("system %d monitor %u\n", system, y);
+    return 0;
+}
+
 int Cursor() {
     CURSORINFO info = {};
     info.cbSize = sizeof info;
@@ -460,12 +665,15 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"message-box" && argc > 2) return MessageBoxTexts(argv[2]);
     if (command == L"dismiss" && argc > 2) return Dismiss(argv[2]);
     if (command == L"preview" && argc > 2) return RunPreviewCases(argv[2]);
+    if (command == L"preview-dpi" && argc > 2) return RunPreviewDpiCases(argv[2]);
     if (command == L"settings-window") return SettingsWindow();
     if (command == L"popups") return Popups();
     if (command == L"close-box") return CloseBox();
     if (command == L"cursor-handle") return CursorHandle();
+    if (command == L"glyphs" && argc > 2) return Glyphs(argv[2]);
+    if (command == L"screen-dpi") return ScreenDpi();
     std::fputs("usage: prism-wine-helper saver-window | cursor | cursor-to X Y | message-box CAPTION |"
-               " dismiss CAPTION | preview SCR | settings-window | popups | close-box |"
-               " cursor-handle\n", stderr);
+               " dismiss CAPTION | preview SCR | preview-dpi SCR | settings-window | popups | close-box |"
+               " cursor-handle | glyphs TEXT | screen-dpi\n", stderr);
     return 2;
 }

@@ -1,6 +1,9 @@
 # Sourced by the Wine end-to-end scripts: a private X display and a fresh Wine prefix for one
 # script, cleaned up on exit, and the ok/not-ok bookkeeping of its cases.
 #   prism_wine_session SCR HELPER ARTEFACTS   (skips with 77 when SCR has not been built)
+# A scaled screen, set before the call (a 4K screen at 200 %: 3840x2160x24 and 192):
+#   PRISM_WINE_SCREEN   the X screen, WIDTHxHEIGHTxDEPTH (1024x768x24)
+#   PRISM_WINE_DPI      the prefix's pixels per inch (96)
 set -uo pipefail
 
 PRISM_PASSED=0
@@ -42,7 +45,7 @@ prism_wine_session() {
     trap prism_cleanup EXIT
 
     # A display nobody else uses: Xvfb picks a free number and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$PRISM_WORK/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${PRISM_WINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$PRISM_WORK/display" 2>/dev/null &
     PRISM_XVFB_PID=$!
     local i
     for ((i = 0; i < 100; i++)); do
@@ -61,6 +64,10 @@ prism_wine_session() {
     # No window manager runs here: Wine must not wait for one (it waits 2 s for a full-screen
     # window to be withdrawn).
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    # The user's scaling, where the display settings keep it; read by each program as it starts.
+    if [[ ${PRISM_WINE_DPI:-96} != 96 ]]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$PRISM_WINE_DPI" /f >/dev/null 2>&1
+    fi
     SCR_WIN=$(winepath -w "$SCR")
 }
 

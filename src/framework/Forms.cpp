@@ -102,7 +102,7 @@ HWND TForm::Handle() {
     request.Caption = params.Caption;
     request.Background = ColorToPixel(Color);
     handle_ = Platform::CreateNativeWindow(request, this);
-    if (handle_ == 0) throw Exception("Error creating window");
+    if (handle_ == 0) throw EWindowCreateError("Error creating window");
     canvas_.SetWindow(handle_);
     return handle_;
 }

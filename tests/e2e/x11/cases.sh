@@ -222,8 +222,9 @@ case_password_box() {
 children_of() { xwininfo -children -id "$1" | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'; }
 has_child() { [ -n "$(children_of "$1")" ]; }
 
-start_host() {  # -> $host (window id), $host_pid
-  "$HOST" >"$work/host.id" 2>>"$work/prism.log" &
+start_host() {  # [host_window options] -> $host (window id), $host_pid
+  : >"$work/host.id"
+  "$HOST" "$@" >"$work/host.id" 2>>"$work/prism.log" &
   host_pid=$!
   started+=("$host_pid")
   wait_until 5000 grep -q '[0-9]' "$work/host.id" || fail "the host window did not start"
@@ -254,6 +255,25 @@ case_preview() {
   start_prism /p "$host"
   wait_until 5000 has_child "$host" || fail "a new preview after the first one did not start"
   echo "ok: a new preview starts"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "preview after SIGTERM"
+}
+
+# A host that cannot hold the preview's window, or loses its window in the preview's first
+# moments: the preview ends at once with 0 and no box, and the next preview starts.
+case_preview_unusable_host() {
+  local kind
+  for kind in --input-only --vanish-when-shown --vanish-at-child; do
+    start_host "$kind"
+    start_prism /p "$host"
+    expect_exit_0 "$prism" 2000 "preview in a host made with $kind"
+    kill -KILL "$host_pid"
+  done
+  [ -z "$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null)" ] || fail "a box was left open"
+  start_host
+  start_prism /p "$host"
+  wait_until 5000 has_child "$host" || fail "the preview after them did not start"
+  echo "ok: the lock was free again"
   kill -TERM "$prism"
   expect_exit_0 "$prism" 3000 "preview after SIGTERM"
 }

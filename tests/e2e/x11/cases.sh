@@ -278,6 +278,29 @@ case_preview_unusable_host() {
   expect_exit_0 "$prism" 3000 "preview after SIGTERM"
 }
 
+# A host of X's largest size: the preview takes its size but presents only its band, so it
+# stays small, keeps drawing and ends on SIGTERM at once.
+case_preview_huge_host() {
+  start_host --size 32767x32767
+  start_prism /p "$host"
+  wait_until 5000 has_child "$host" || fail "no preview window inside the host"
+  local children
+  children=$(children_of "$host")
+  [ "${children#* }" = "32767x32767+0+0" ] || fail "preview window is ${children#* }, not 32767x32767+0+0"
+  sleep 1.5
+  running "$prism" || fail "the preview ended by itself"
+  local peak
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$prism/status")
+  [ "$peak" -lt 102400 ] || fail "the preview took $peak kB at its peak"
+  echo "ok: the preview peaked at $peak kB"
+  local shot
+  shot=$(screenshot preview_huge_host)
+  # What shows of the window (its top left corner; the band is far below) is its black background.
+  only_black "$shot" 100 80 924 688
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 1000 "preview in the huge host after SIGTERM"
+}
+
 # ---- the settings dialog ---------------------------------------------------------------
 # The setting lives in a file of our own under this case's config folder.
 settings_file() { echo "$XDG_CONFIG_HOME/prism-chorus/settings.ini"; }

@@ -219,6 +219,34 @@ case_password_box() {
   expect_exit_0 "$prism" 3000 "password request after Enter"
 }
 
+# The handle of a preview start is thousands of digits long, up to the 128 KB one argument may
+# hold on Linux: the conversion error's box wraps and cuts its text to stay on the screen,
+# and shows the text.
+case_box_long_text() {
+  local length
+  for length in 2300 131000; do
+    start_prism /p "$(head -c "$length" /dev/zero | tr '\0' 7)"
+    local box=""
+    find_box() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+    wait_until 10000 find_box || fail "no error box titled Prism Chorus for $length digits"
+    read -r x y w h < <(geometry "$box")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
+      || fail "the box for $length digits at $x,$y size ${w}x$h goes past the 1024x768 screen"
+    echo "ok: the box for $length digits is ${w}x$h at $x,$y"
+    sleep 0.2
+    local shot
+    shot=$(screenshot "box_long_text_$length")
+    # Text in the top, middle and bottom of the text's column, between the title and the button.
+    local third=$(((h - 80) / 3)) part
+    for part in 0 1 2; do
+      [ "$(colours_in "$shot" $((x + 60)) $((y + 30 + part * third)) $((w - 80)) "$third" | wc -l)" -gt 2 ] \
+        || fail "no text in part $part of the box for $length digits"
+    done
+    xdotool key Return
+    expect_exit_0 "$prism" 3000 "error box for $length digits after Enter"
+  done
+}
+
 children_of() { xwininfo -children -id "$1" | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'; }
 has_child() { [ -n "$(children_of "$1")" ]; }
 

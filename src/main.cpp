@@ -6,6 +6,7 @@
 #include "Saver.h"
 #include "Settei.h"
 #include "framework/Application.h"
+#include "framework/Forms.h"
 #include "framework/Startup.h"
 #include "framework/SysUtils.h"
 #include "framework/WinApi.h"
@@ -24,7 +25,16 @@ void RunPreview() {
     ShowWindow(PreviewParent, SW_SHOW);
     TRect Host;
     GetWindowRect(PreviewParent, &Host);
-    Application->CreateForm(SaverForm);
+    // A host that cannot hold our window (one that takes input only, or one that went away
+    // after the check above) leaves nothing to draw into either. The preview then ends as a
+    // lost host ends it: silently, so the lock is free for the host's next try at once. An
+    // error box would tell nobody anything (a host makes previews as its user browses) and
+    // would hold the lock for as long as it stayed open.
+    try {
+        Application->CreateForm(SaverForm);
+    } catch (const EWindowCreateError&) {
+        return;
+    }
     // Sized only now, so everything built while creating took the design size.
     SaverForm->SetLeft(0);
     SaverForm->SetTop(0);

@@ -102,7 +102,7 @@ HWND TForm::Handle() {
     request.Caption = params.Caption;
     request.Background = ColorToPixel(Color);
     handle_ = Platform::CreateNativeWindow(request, this);
-    if (handle_ == 0) throw Exception("Error creating window");
+    if (handle_ == 0) throw EWindowCreateError("Error creating window");
     canvas_.SetWindow(handle_);
     return handle_;
 }
@@ -201,7 +201,18 @@ void TForm::Invalidate() {
 }
 
 void TForm::Paint() {
-    const int width = GetClientWidth(), height = GetClientHeight();
+    // The system has already erased the window with its background, the form's colour; only
+    // the part the controls lie in is composed, from the client's corner to the farthest
+    // control. A form without visible controls (the saver) composes nothing, so no form costs
+    // memory or time by its area: a preview host may be 32767 pixels a side.
+    int width = 0, height = 0;
+    for (const TControl* control : controls_) {
+        if (!control->Visible) continue;
+        width = std::max(width, control->Left + control->Width);
+        height = std::max(height, control->Top + control->Height);
+    }
+    width = std::min(width, GetClientWidth());
+    height = std::min(height, GetClientHeight());
     if (width <= 0 || height <= 0) return;
     TBitmap back;
     back.SetSize(width, height);

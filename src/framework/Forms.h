@@ -11,10 +11,18 @@
 #include "Classes.h"
 #include "Controls.h"
 #include "Graphics.h"
+#include "SysUtils.h"
 #include "platform/Platform.h"
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
 enum TPosition { poDesigned, poScreenCenter };
+
+// The system made no native window for a form (for a child, the parent may refuse it or be
+// gone already).
+class EWindowCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The parameters a form's native window is created with.
 struct TCreateParams {

@@ -187,7 +187,7 @@ TEST_F(NoteFlightTest, BandIsCopiedToTheMiddleAndTheRestStaysBlack) {
     RandomAlways(0);
     std::vector<std::uint32_t> screen;
     // By 2 s the first note is well inside the screen.
-    Headless::CallAt(At(2000), [&] { screen = Headless::Window(MainWindow())->pixels; });
+    Headless::CallAt(At(2000), [&] { screen = Headless::ClientPixels(MainWindow()); });
     RunSaverFor(2100);
     ASSERT_EQ(screen.size(), 1024u * 768u);
     bool litInside = false;
@@ -228,7 +228,7 @@ TEST_F(NoteFlightTest, PreviewIn152x112Host) {
     std::vector<std::uint32_t> screen;
     int w = 0, h = 0, baseY = 0;
     Headless::CallAt(At(3020), [&] {
-        screen = Headless::Window(MainWindow())->pixels;
+        screen = Headless::ClientPixels(MainWindow());
         w = SaverForm->ImageList1->GetWidth();
         h = SaverForm->ImageList1->GetHeight();
         baseY = SaverForm->BaseY;

@@ -1,5 +1,7 @@
 // The preview: one instance at a time, a child of the host's window sized to it only after
 // creation, deaf to input, ended by a close request or by the host going away.
+#include <functional>
+
 #include "ProgramFixture.h"
 
 namespace {
@@ -90,6 +92,39 @@ TEST_F(PreviewTest, LosingTheHostEndsThePreview) {
     EXPECT_LT(Headless::Now(), At(400));
     EXPECT_TRUE(Boxes().empty());
 }
+
+// A host that cannot hold the preview's window leaves nothing to draw into: the preview ends
+// at once, silently, and so frees the lock for the host's next try.
+struct UnusableHostCase {
+    const char* name;
+    std::function<void(Platform::Handle host)> arrange;
+};
+
+void PrintTo(const UnusableHostCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableHostTest : public PreviewTest, public ::testing::WithParamInterface<UnusableHostCase> {};
+
+TEST_P(UnusableHostTest, ThePreviewEndsAtOnceAndSilently) {
+    GetParam().arrange(host_);
+    EXPECT_EQ(Run("/p " + Handle()), 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(Headless::TimedOut());
+    EXPECT_FALSE(Headless::Stalled());
+    EXPECT_EQ(Headless::Now(), At(0));
+    for (Platform::Handle window : Headless::OwnWindows()) EXPECT_FALSE(Platform::WindowExists(window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, UnusableHostTest,
+    ::testing::Values(
+        UnusableHostCase{"TakesInputOnly", [](Platform::Handle host) { Headless::RefuseChildren(host); }},
+        UnusableHostCase{"GoesAwayAsTheWindowIsMade",
+                         [](Platform::Handle host) {
+                             Headless::OnCreateWindow([host](const Platform::WindowSpec&) {
+                                 Headless::DestroyHostWindow(host);
+                             });
+                         }}),
+    [](const ::testing::TestParamInfo<UnusableHostCase>& info) { return std::string(info.param.name); });
 
 struct BadHandleCase {
     const char* arguments;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -60,18 +61,28 @@ struct WindowState {
     bool destroyed = false;
     int x = 0, y = 0, width = 0, height = 0;  // outer, parent coordinates
     int imeMode = -1;                          // last mode applied
-    std::vector<std::uint32_t> pixels;         // the client area, width * height
+    // The client area's rows that something was presented into, each as wide as the client
+    // area. A row never drawn shows the background, as a window the system erases does, so a
+    // huge window costs only what is drawn into it.
+    std::map<int, std::vector<std::uint32_t>> rows;
+    bool refusesChildren = false;
     int presents = 0;
     int pointerShape = 0;
 };
 // A window of someone else's (a preview host) of the given size at (x, y) on the screen.
 Platform::Handle CreateHostWindow(int x, int y, int width, int height);
 void DestroyHostWindow(Platform::Handle host);
+// The host can hold no window that draws (as an X InputOnly window): a child's creation fails.
+void RefuseChildren(Platform::Handle host);
+// Called when the program asks for a window, before it is made.
+void OnCreateWindow(std::function<void(const Platform::WindowSpec&)> hook);
 const WindowState* Window(Platform::Handle handle);
 // The client area's size; false for a window that does not exist (any more).
 bool ClientSize(Platform::Handle window, int& width, int& height);
 std::vector<Platform::Handle> OwnWindows();  // in creation order, destroyed ones included
 std::uint32_t PixelAt(Platform::Handle window, int x, int y);
+// The whole client area, row after row (for windows small enough to copy).
+std::vector<std::uint32_t> ClientPixels(Platform::Handle window);
 // Called after every present into a window.
 void OnPresent(std::function<void(Platform::Handle)> hook);
 

@@ -19,14 +19,18 @@ void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int str
     if (w == nullptr || w->destroyed) return;
     int cw = 0, ch = 0;
     Headless::ClientSize(window, cw, ch);
-    // Clip the source rectangle to the client area, then copy whole rows.
+    // Clip the source rectangle to the client area, then copy whole rows; a row drawn for the
+    // first time starts as the background.
     const int left = std::max(source.Left, source.Left - x);
     const int right = std::min(source.Right, source.Left + cw - x);
     const int top = std::max(source.Top, source.Top - y);
     const int bottom = std::min(source.Bottom, source.Top + ch - y);
-    for (int sy = top; sy < bottom && left < right; ++sy)
+    for (int sy = top; sy < bottom && left < right; ++sy) {
+        std::vector<std::uint32_t>& row = w->rows[y + sy - source.Top];
+        if (row.empty()) row.assign(static_cast<std::size_t>(cw), w->request.Background);
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
-                    w->pixels.begin() + static_cast<std::ptrdiff_t>(y + sy - source.Top) * cw + (x + left - source.Left));
+                    row.begin() + (x + left - source.Left));
+    }
     ++w->presents;
     if (S().presentHook) S().presentHook(window);
 }

@@ -38,6 +38,7 @@ struct State {
     Platform::Handle focus = 0;
     std::set<Platform::Handle> dirty;
     std::function<void(Platform::Handle)> presentHook;
+    std::function<void(const Platform::WindowSpec&)> createHook;
 
     std::deque<Queued> queue;
     bool quitPosted = false;

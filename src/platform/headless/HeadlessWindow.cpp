@@ -1,6 +1,7 @@
 // In-memory windows: geometry, visibility, focus and a real pixel buffer for the client area,
 // and the system's default handling of their messages, recorded for the tests.
 #include <algorithm>
+#include <stdexcept>
 
 #include "HeadlessState.h"
 #include "platform/Messages.h"
@@ -24,12 +25,8 @@ void ClientOrigin(Platform::Handle handle, int& x, int& y) {
 
 namespace {
 
-void ResizePixels(WindowState& w) {
-    const Platform::Rect inset = Platform::FrameInsets(w.request.Style, w.request.ExStyle);
-    const int cw = std::max(w.width - inset.Left - inset.Right, 0);
-    const int ch = std::max(w.height - inset.Top - inset.Bottom, 0);
-    w.pixels.assign(static_cast<std::size_t>(cw) * ch, w.request.Background);
-}
+// A new size erases the whole client area to the background.
+void ResizePixels(WindowState& w) { w.rows.clear(); }
 
 bool UnderCursor(Platform::Handle handle) {
     Platform::Rect r;
@@ -49,10 +46,15 @@ Platform::Handle CreateHostWindow(int x, int y, int width, int height) {
     w.y = y;
     w.width = width;
     w.height = height;
-    ResizePixels(w);
     S().windows[w.handle] = w;
     return w.handle;
 }
+
+void RefuseChildren(Platform::Handle host) {
+    if (WindowState* w = Find(host)) w->refusesChildren = true;
+}
+
+void OnCreateWindow(std::function<void(const Platform::WindowSpec&)> hook) { S().createHook = std::move(hook); }
 
 void DestroyHostWindow(Platform::Handle host) {
     // Its children go with it; each learns of it from a WM_DESTROY of its own.
@@ -82,9 +84,21 @@ bool ClientSize(Platform::Handle window, int& width, int& height) {
 
 std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
     const WindowState* w = Find(window);
-    const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
-    const int cw = w->width - inset.Left - inset.Right;
-    return w->pixels.at(static_cast<std::size_t>(y) * cw + x);
+    int cw = 0, ch = 0;
+    if (w == nullptr || !ClientSize(window, cw, ch) || x < 0 || y < 0 || x >= cw || y >= ch)
+        throw std::out_of_range("no such pixel");
+    const auto row = w->rows.find(y);
+    return row == w->rows.end() ? w->request.Background : row->second[static_cast<std::size_t>(x)];
+}
+
+std::vector<std::uint32_t> ClientPixels(Platform::Handle window) {
+    std::vector<std::uint32_t> pixels;
+    int cw = 0, ch = 0;
+    if (!ClientSize(window, cw, ch)) return pixels;
+    pixels.reserve(static_cast<std::size_t>(std::max(cw, 0)) * std::max(ch, 0));
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) pixels.push_back(PixelAt(window, x, y));
+    return pixels;
 }
 
 Platform::Handle InputWindow() {
@@ -112,9 +126,10 @@ Platform::Handle Platform::CreateAppWindow(const std::string& title) {
 }
 
 Platform::Handle Platform::CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
+    if (S().createHook) S().createHook(request);
     if ((request.Style & WS_CHILD) != 0) {
         const Headless::WindowState* parent = Find(request.Parent);
-        if (parent == nullptr || parent->destroyed) return 0;
+        if (parent == nullptr || parent->destroyed || parent->refusesChildren) return 0;
     }
     Headless::WindowState w;
     w.handle = S().nextHandle;

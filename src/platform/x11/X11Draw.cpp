@@ -142,14 +142,28 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
     width = std::min(width, clientWidth - x);
     height = std::min(height, clientHeight - y);
     if (width <= 0 || height <= 0) return;
+    // One request carries at most the server's maximum request length (16 MB with big
+    // requests on most servers, 256 KB without): a band of a 32767-pixel-wide window is more,
+    // so it goes in strips of whole rows inside that limit and of 4 MB at most, which also
+    // bounds the converted copy on a visual whose pixels are not ours.
+    Display* display = Dpy();
+    long maxUnits = XExtendedMaxRequestSize(display);
+    if (maxUnits <= 0) maxUnits = XMaxRequestSize(display);
+    const long requestBytes = std::min(maxUnits * 4 - 64, 4L << 20);
+    const long rowBytes = static_cast<long>(width) * 4;
+    const int stripRows = static_cast<int>(std::max(1L, requestBytes / rowBytes));
     std::vector<char> scratch;
-    XImage* image = ImageOf(pixels + static_cast<std::ptrdiff_t>(sourceY) * stride + sourceX, stride, width, height, scratch);
-    if (!image) return;
-    // A window that its host took away makes this fail with BadDrawable, which is ignored.
-    XPutImage(Dpy(), static_cast<Window>(window), SharedGc(), image, 0, 0, x, y, static_cast<unsigned>(width),
-              static_cast<unsigned>(height));
-    Release(image);
-    XFlush(Dpy());
+    for (int top = 0; top < height; top += stripRows) {
+        const int rows = std::min(stripRows, height - top);
+        XImage* image = ImageOf(pixels + static_cast<std::ptrdiff_t>(sourceY + top) * stride + sourceX, stride, width,
+                                rows, scratch);
+        if (!image) return;
+        // A window that its host took away makes this fail with BadDrawable, which is ignored.
+        XPutImage(display, static_cast<Window>(window), SharedGc(), image, 0, 0, x, y + top,
+                  static_cast<unsigned>(width), static_cast<unsigned>(rows));
+        Release(image);
+    }
+    XFlush(display);
 }
 
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color, int x, int y,

@@ -1,7 +1,8 @@
 // The modal message box: a small window of our own with the text, an OK button and, for
-// errors, a red stop mark, centred on the screen. It runs its own event loop until it is
-// dismissed; events for our other windows that arrive meanwhile are put back for the main
-// loop afterwards. Where no window manager runs, the box draws its own title bar.
+// errors, a red stop mark, centred on the screen and never larger than it (X11BoxLayout.cpp).
+// It runs its own event loop until it is dismissed; events for our other windows that arrive
+// meanwhile are put back for the main loop afterwards.
+#include "X11BoxLayout.h"
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
@@ -23,23 +24,6 @@ constexpr std::uint32_t kFace = 0xF0F0F0;
 constexpr std::uint32_t kText = 0x000000;
 constexpr std::uint32_t kShadow = 0xA0A0A0;
 constexpr std::uint32_t kTitleBar = 0x0A246A;
-constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 23;
-constexpr int kTitleHeight = 20;
-
-struct Layout {
-    std::vector<std::string> lines;
-    int lineHeight = 0;
-    int width = 0, height = 0;
-    int top = 0;  // below our own title bar, if any
-    bool icon = false;
-    int iconX = 0, iconY = 0;
-    int textX = 0, textY = 0;
-    int buttonX = 0, buttonY = 0;
-    bool ownTitle = false;
-};
 
 int TextWidth(XftFont* font, const std::string& text) {
     XGlyphInfo extents{};
@@ -63,37 +47,16 @@ bool WindowManagerRuns() {
     return found;
 }
 
-Layout Arrange(XftFont* font, const std::string& text, unsigned flags) {
-    Layout layout;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') { layout.lines.push_back(line); line.clear(); }
-        else if (c != '\r') line += c;
-    }
-    layout.lines.push_back(line);
-    layout.lineHeight = font->ascent + font->descent + 1;
-    int textWidth = 0;
-    for (const std::string& each : layout.lines) textWidth = std::max(textWidth, TextWidth(font, each));
-    int textHeight = layout.lineHeight * static_cast<int>(layout.lines.size());
-
-    layout.ownTitle = !WindowManagerRuns();
-    layout.top = layout.ownTitle ? kTitleHeight : 0;
-    layout.icon = (flags & 0xF0) == MB_ICONSTOP;
-    int contentHeight = std::max(textHeight, layout.icon ? kIconSize : 0);
-    layout.iconX = kMargin;
-    layout.iconY = layout.top + kMargin + (contentHeight - kIconSize) / 2;
-    layout.textX = kMargin + (layout.icon ? kIconSize + kMargin : 0);
-    layout.textY = layout.top + kMargin + (contentHeight - textHeight) / 2;
-    layout.width = std::max({layout.textX + textWidth + kMargin + 6, kButtonWidth + 2 * kMargin, 160});
-    layout.buttonX = (layout.width - kButtonWidth) / 2;
-    layout.buttonY = layout.top + kMargin + contentHeight + kMargin + 2;
-    layout.height = layout.buttonY + kButtonHeight + kMargin;
-    return layout;
+BoxLayout Arrange(XftFont* font, const std::string& text, unsigned flags) {
+    return ArrangeBox(
+        text, [font](const std::string& character) { return TextWidth(font, character); },
+        font->ascent + font->descent + 1, (flags & 0xF0) == MB_ICONSTOP, !WindowManagerRuns(), Platform::ScreenWidth(),
+        Platform::ScreenHeight());
 }
 
-bool InButton(const Layout& layout, int x, int y) {
-    return x >= layout.buttonX && x < layout.buttonX + kButtonWidth && y >= layout.buttonY &&
-           y < layout.buttonY + kButtonHeight;
+bool InButton(const BoxLayout& layout, int x, int y) {
+    return x >= layout.buttonX && x < layout.buttonX + kBoxButtonWidth && y >= layout.buttonY &&
+           y < layout.buttonY + kBoxButtonHeight;
 }
 
 void DrawString(XftDraw* draw, XftFont* font, std::uint32_t rgb, int x, int baseline, const std::string& text) {
@@ -107,7 +70,7 @@ void DrawString(XftDraw* draw, XftFont* font, std::uint32_t rgb, int x, int base
     XftColorFree(Dpy(), TheVisual(), TheColormap(), &xftColor);
 }
 
-void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const Layout& layout, const std::string& caption,
+void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const BoxLayout& layout, const std::string& caption,
            bool pushed) {
     Display* display = Dpy();
     XSetLineAttributes(display, gc, 1, LineSolid, CapButt, JoinMiter);
@@ -115,15 +78,15 @@ void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const Layout& layout
     XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height));
     if (layout.ownTitle) {
         XSetForeground(display, gc, PixelOf(kTitleBar));
-        XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), kTitleHeight);
-        DrawString(draw, font, 0xFFFFFF, 6, (kTitleHeight + font->ascent - font->descent) / 2, caption);
+        XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), kBoxTitleHeight);
+        DrawString(draw, font, 0xFFFFFF, 6, (kBoxTitleHeight + font->ascent - font->descent) / 2, caption);
         XSetForeground(display, gc, PixelOf(kShadow));
         XDrawRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width - 1),
                        static_cast<unsigned>(layout.height - 1));
     }
     if (layout.icon) {
         XSetForeground(display, gc, PixelOf(0xD01818));
-        XFillArc(display, box, gc, layout.iconX, layout.iconY, kIconSize, kIconSize, 0, 360 * 64);
+        XFillArc(display, box, gc, layout.iconX, layout.iconY, kBoxIconSize, kBoxIconSize, 0, 360 * 64);
         XSetForeground(display, gc, PixelOf(0xFFFFFF));
         XSetLineAttributes(display, gc, 4, LineSolid, CapRound, JoinRound);
         XDrawLine(display, box, gc, layout.iconX + 10, layout.iconY + 10, layout.iconX + 21, layout.iconY + 21);
@@ -135,7 +98,7 @@ void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const Layout& layout
                    layout.textY + static_cast<int>(i) * layout.lineHeight + font->ascent, layout.lines[i]);
 
     // The OK button, drawn as the default button of a classic dialog.
-    const int x = layout.buttonX, y = layout.buttonY, w = kButtonWidth, h = kButtonHeight;
+    const int x = layout.buttonX, y = layout.buttonY, w = kBoxButtonWidth, h = kBoxButtonHeight;
     XSetForeground(display, gc, PixelOf(kText));
     XDrawRectangle(display, box, gc, x, y, w - 1, h - 1);
     XSetForeground(display, gc, PixelOf(pushed ? kShadow : 0xFFFFFF));
@@ -164,7 +127,7 @@ bool AnyTopmost() {
     return false;
 }
 
-Window CreateBox(const Layout& layout, const std::string& caption, Platform::Handle owner) {
+Window CreateBox(const BoxLayout& layout, const std::string& caption, Platform::Handle owner) {
     Display* display = Dpy();
     XSetWindowAttributes attributes{};
     attributes.background_pixel = PixelOf(kFace);
@@ -239,7 +202,7 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
     Display* display = Dpy();
     XftFont* font = FontFor(Font{"ＭＳ Ｐゴシック", -12, 128});
     if (!font) return IDOK;
-    const Layout layout = Arrange(font, text, flags);
+    const BoxLayout layout = Arrange(font, text, flags);
     Window previousFocus = 0;
     int revert = 0;
     XGetInputFocus(display, &previousFocus, &revert);

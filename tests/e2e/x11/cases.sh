@@ -219,11 +219,40 @@ case_password_box() {
   expect_exit_0 "$prism" 3000 "password request after Enter"
 }
 
+# The handle of a preview start is thousands of digits long, up to the 128 KB one argument may
+# hold on Linux: the conversion error's box wraps and cuts its text to stay on the screen,
+# and shows the text.
+case_box_long_text() {
+  local length
+  for length in 2300 131000; do
+    start_prism /p "$(head -c "$length" /dev/zero | tr '\0' 7)"
+    local box=""
+    find_box() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+    wait_until 10000 find_box || fail "no error box titled Prism Chorus for $length digits"
+    read -r x y w h < <(geometry "$box")
+    [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
+      || fail "the box for $length digits at $x,$y size ${w}x$h goes past the 1024x768 screen"
+    echo "ok: the box for $length digits is ${w}x$h at $x,$y"
+    sleep 0.2
+    local shot
+    shot=$(screenshot "box_long_text_$length")
+    # Text in the top, middle and bottom of the text's column, between the title and the button.
+    local third=$(((h - 80) / 3)) part
+    for part in 0 1 2; do
+      [ "$(colours_in "$shot" $((x + 60)) $((y + 30 + part * third)) $((w - 80)) "$third" | wc -l)" -gt 2 ] \
+        || fail "no text in part $part of the box for $length digits"
+    done
+    xdotool key Return
+    expect_exit_0 "$prism" 3000 "error box for $length digits after Enter"
+  done
+}
+
 children_of() { xwininfo -children -id "$1" | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'; }
 has_child() { [ -n "$(children_of "$1")" ]; }
 
-start_host() {  # -> $host (window id), $host_pid
-  "$HOST" >"$work/host.id" 2>>"$work/prism.log" &
+start_host() {  # [host_window options] -> $host (window id), $host_pid
+  : >"$work/host.id"
+  "$HOST" "$@" >"$work/host.id" 2>>"$work/prism.log" &
   host_pid=$!
   started+=("$host_pid")
   wait_until 5000 grep -q '[0-9]' "$work/host.id" || fail "the host window did not start"
@@ -256,6 +285,48 @@ case_preview() {
   echo "ok: a new preview starts"
   kill -TERM "$prism"
   expect_exit_0 "$prism" 3000 "preview after SIGTERM"
+}
+
+# A host that cannot hold the preview's window, or loses its window in the preview's first
+# moments: the preview ends at once with 0 and no box, and the next preview starts.
+case_preview_unusable_host() {
+  local kind
+  for kind in --input-only --vanish-when-shown --vanish-at-child; do
+    start_host "$kind"
+    start_prism /p "$host"
+    expect_exit_0 "$prism" 2000 "preview in a host made with $kind"
+    kill -KILL "$host_pid"
+  done
+  [ -z "$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null)" ] || fail "a box was left open"
+  start_host
+  start_prism /p "$host"
+  wait_until 5000 has_child "$host" || fail "the preview after them did not start"
+  echo "ok: the lock was free again"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "preview after SIGTERM"
+}
+
+# A host of X's largest size: the preview takes its size but presents only its band, so it
+# stays small, keeps drawing and ends on SIGTERM at once.
+case_preview_huge_host() {
+  start_host --size 32767x32767
+  start_prism /p "$host"
+  wait_until 5000 has_child "$host" || fail "no preview window inside the host"
+  local children
+  children=$(children_of "$host")
+  [ "${children#* }" = "32767x32767+0+0" ] || fail "preview window is ${children#* }, not 32767x32767+0+0"
+  sleep 1.5
+  running "$prism" || fail "the preview ended by itself"
+  local peak
+  peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$prism/status")
+  [ "$peak" -lt 102400 ] || fail "the preview took $peak kB at its peak"
+  echo "ok: the preview peaked at $peak kB"
+  local shot
+  shot=$(screenshot preview_huge_host)
+  # What shows of the window (its top left corner; the band is far below) is its black background.
+  only_black "$shot" 100 80 924 688
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 1000 "preview in the huge host after SIGTERM"
 }
 
 # ---- the settings dialog ---------------------------------------------------------------

@@ -76,7 +76,7 @@ start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   started+=("$xvfb")
-  wait_until 10000 grep -q '[0-9]' "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 2; }
+  wait_until 10000 grep -qs '[0-9]' "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 2; }
   export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 }
 stop() {  # pid: gone for good, and waited for
@@ -216,9 +216,9 @@ for ((round = 1; round <= rounds; round++)); do
         [ "$failures" -eq "$failures_before" ] || passed=0
       fi
       tally "$mode SIG$signal" "$passed" "$before" "$ms"
+      echo "$([ "$passed" -eq 1 ] && echo ok || echo FAILED): $name: $line"
     done
   done
-  echo "round $round done, $failures failures so far"
 done
 
 echo "== 2. the X server going away"
@@ -243,6 +243,7 @@ for ((round = 1; round <= losses; round++)); do
       [ "$failures" -eq "$failures_before" ] || passed=0
     fi
     tally "$mode server-$how" "$passed" "$before" "$ms"
+    echo "$([ "$passed" -eq 1 ] && echo ok || echo FAILED): $name: $line"
   done
 done
 stop "$xvfb"

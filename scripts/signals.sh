@@ -175,9 +175,8 @@ start_xvfb
 "$PRISM" /s >>"$work/round.log" 2>&1 &
 saver=$!
 started+=("$saver")
-sleep 1.5
-probe=$("$GRAB" 0)
-[ "$probe" = "held keyboard+pointer" ] || fail "self-check" "the probe sees '$probe' while the saver runs"
+saver_grabs() { probe=$("$GRAB" 0); [ "$probe" = "held keyboard+pointer" ]; }
+wait_until 8000 saver_grabs || fail "self-check" "the probe sees '$probe' while the saver runs"
 stop "$saver"
 start_host
 "$PRISM" /p "$host" >>"$work/round.log" 2>&1 &

@@ -233,6 +233,9 @@ void TForm::Dispatch(TMessage& message) {
         case WM_MBUTTONUP:
             MouseMessage(message);
             return;
+        case WM_CAPTURECHANGED:
+            CancelPress();
+            return;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             KeyMessage(message);

@@ -18,9 +18,10 @@ std::uintptr_t ButtonFlags() {
 }
 
 // The window holding the capture takes the pointer wherever it is; else the one under it.
+// Over no window of ours, the pointer's messages go to other programs: none reach us.
 Platform::Handle PointerWindow() {
     const WindowState* captured = Find(S().capture);
-    return captured != nullptr && !captured->destroyed ? S().capture : InputWindow();
+    return captured != nullptr && !captured->destroyed ? S().capture : WindowUnderCursor();
 }
 
 void PointerMessage(std::uint32_t msg) {

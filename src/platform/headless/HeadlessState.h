@@ -63,6 +63,8 @@ struct State {
 
 State& S();
 WindowState* Find(Platform::Handle handle);
+// The deepest visible window of ours under the cursor; 0 when the pointer is over none.
+Platform::Handle WindowUnderCursor();
 // The top-level window of ours that input goes to (the focus, else the last shown).
 Platform::Handle InputWindow();
 // Client-area origin of a window on the screen.

@@ -87,13 +87,18 @@ std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
     return w->pixels.at(static_cast<std::size_t>(y) * cw + x);
 }
 
-Platform::Handle InputWindow() {
-    // The deepest (latest made) visible window of ours under the cursor, else the focus.
+Platform::Handle WindowUnderCursor() {
+    // The deepest (latest made) visible window of ours under the cursor.
     for (auto it = S().created.rbegin(); it != S().created.rend(); ++it) {
         const WindowState* w = Find(*it);
         if (w->visible && !w->destroyed && UnderCursor(*it)) return *it;
     }
-    return S().focus;
+    return 0;
+}
+
+Platform::Handle InputWindow() {
+    const Platform::Handle under = WindowUnderCursor();
+    return under != 0 ? under : S().focus;
 }
 
 }  // namespace Headless

@@ -385,3 +385,18 @@ TEST_F(SettingsDialogTest, CapturedMovesOutsideTheDialogLeaveTheLinkAsItIs) {
     EXPECT_EQ(colours, (std::vector<TColor>{0x7F7777FF, 0x7F7777FF, 0x7F7777FF}));
     EXPECT_TRUE(open);
 }
+
+// Straight from the link off the dialog: the window hears the pointer leave, and no hint
+// appears once the pointer is gone.
+TEST_F(SettingsDialogTest, NoHintOnceThePointerLeftTheDialogFromTheLink) {
+    MoveAt(200, 100, 165);   // onto the link: its hint is due after a pause
+    MoveAt(300, 100, 300);   // straight down, off the dialog
+    std::size_t shown = 0;
+    for (std::uint64_t at : {800, 1500, 2500})
+        Inspect(at, [&] {
+            for (Platform::Handle w : Headless::OwnWindows())
+                shown += w != MainWindow() && Platform::WindowExists(w) && Headless::Window(w)->visible;
+        });
+    EXPECT_EQ(RunDialog(3000), 0);
+    EXPECT_EQ(shown, 0u);
+}

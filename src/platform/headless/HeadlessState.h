@@ -46,6 +46,7 @@ struct State {
 
     int cursorX = 0, cursorY = 0;
     Platform::Handle capture = 0;
+    Platform::Handle pointerOver = 0;  // the window the pointer was last over
     int cursorCount = 0;
     std::vector<bool> cursorCalls;
     std::set<std::uint16_t> keysDown;

@@ -400,3 +400,21 @@ TEST_F(SettingsDialogTest, NoHintOnceThePointerLeftTheDialogFromTheLink) {
     EXPECT_EQ(RunDialog(3000), 0);
     EXPECT_EQ(shown, 0u);
 }
+
+// The error box is modal for the dialog too: a second click on save while it is up, and a
+// click on cancel, are dropped, not replayed once the box is answered.
+TEST_F(SettingsDialogTest, ClicksOnTheDialogWhileTheErrorBoxIsUpAreDropped) {
+    Store("0");
+    Headless::SetMessageBoxTime(1000);
+    ClickAt(200, ItemX, CycleItemY);
+    Headless::CallAt(At(350), [] { Headless::FailNext(Headless::StoreStep::Set); });
+    ClickAt(400, SaveX, ButtonY);     // the box is up from here to 1400
+    ClickAt(600, SaveX, ButtonY);     // save again, inside the box
+    ClickAt(800, CancelX, ButtonY);   // cancel, inside the box
+    bool open = false;
+    Inspect(1600, [&] { open = Platform::WindowExists(MainWindow()) && Headless::Window(MainWindow())->visible; });
+    EXPECT_EQ(RunDialog(2000), 0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Prism Chorus|'Color' の設定に失敗しました"});
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');  // the failed save stored nothing, and no other ran
+}

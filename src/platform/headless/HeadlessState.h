@@ -52,6 +52,7 @@ struct State {
     std::set<std::uint16_t> keysDown;
 
     std::vector<MessageBoxCall> messageBoxes;
+    std::uint64_t messageBoxTime = 0;  // how long a box stays up; 0: answered at once
     std::vector<ShellCall> shellCalls;
     std::vector<DefaultCall> defaultCalls;
     int screenSaverStarts = 0;

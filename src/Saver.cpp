@@ -34,6 +34,10 @@ std::int32_t BobStep(std::int32_t phase) {
     }
 }
 
+// A length designed in pixels at 96 dpi, in this screen's pixels: the saver draws in device
+// pixels, so on a screen at 200 % the band and the move threshold double with the notes.
+int Scaled(int DesignedPixels) { return MulDiv(DesignedPixels, GetDpiForSystem(), 96); }
+
 }  // namespace
 
 TSaverForm::TSaverForm(TComponent* Owner) : TForm(Owner, "SaverForm") {
@@ -105,7 +109,7 @@ void TSaverForm::FormCreate(TObject*) {
 void TSaverForm::BuildSprites() {
     BandBitmap = std::make_unique<TBitmap>();
     BandBitmap->SetWidth(GetClientWidth());
-    BandBitmap->SetHeight(PreviewParent != 0 ? GetClientHeight() : 160);
+    BandBitmap->SetHeight(PreviewParent != 0 ? GetClientHeight() : Scaled(160));
     BandBitmap->Canvas()->Brush.Color = clBlack;
     BandBitmap->Canvas()->FillRect(Rect(0, 0, BandBitmap->GetWidth(), BandBitmap->GetHeight()));
 
@@ -153,8 +157,9 @@ void TSaverForm::FormKeyDown(TObject*, std::uint16_t&, TShiftState) {
 
 void TSaverForm::FormMouseMove(TObject*, TShiftState, int X, int Y) {
     if (PreviewParent != 0) return;
-    // Per axis, not a distance: a jitter of up to 10 pixels either way keeps the saver.
-    if (std::abs(StartCursorPos.x - X) > 10 || std::abs(StartCursorPos.y - Y) > 10) Close();
+    // Per axis, not a distance: a jitter of up to 10 pixels (at 96 dpi) either way keeps the saver.
+    const int Threshold = Scaled(10);
+    if (std::abs(StartCursorPos.x - X) > Threshold || std::abs(StartCursorPos.y - Y) > Threshold) Close();
 }
 
 void TSaverForm::FormClose(TObject*, TCloseAction&) {

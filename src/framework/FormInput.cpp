@@ -34,14 +34,18 @@ void TForm::MouseMessage(TMessage& message) {
     switch (message.Msg) {
         case WM_MOUSEMOVE:
             TrackPointer(ControlAt(x, y));
-            // The control under the pointer takes the move; only bare form gets OnMouseMove.
+            // The control under the pointer (or holding the press) takes the move; only the
+            // bare form gets OnMouseMove. While the press holds the capture, moves come from
+            // outside the window too: those are over no part of the form.
             if (control != nullptr) control->MouseMove(shift, x, y);
-            else if (OnMouseMove) OnMouseMove(this, shift, x, y);
+            else if (OnMouseMove && InClientArea(x, y)) OnMouseMove(this, shift, x, y);
             return;
         case WM_LBUTTONDOWN:
             if (host_ != nullptr) host_->CancelHint();
             pressed_ = ControlAt(x, y);
             pressedOnForm_ = pressed_ == nullptr;
+            // The release belongs to this press wherever the pointer goes meanwhile.
+            if (handle_ != 0) Platform::CaptureMouse(handle_, true);
             if (pressed_ != nullptr) pressed_->MouseDown(1, x, y);
             return;
         case WM_LBUTTONUP: {
@@ -49,10 +53,12 @@ void TForm::MouseMessage(TMessage& message) {
             const bool onForm = pressedOnForm_;
             pressed_ = nullptr;
             pressedOnForm_ = false;
+            // Let go before the click runs: a click may show a modal box, or close the form.
+            if (handle_ != 0) Platform::CaptureMouse(handle_, false);
             if (down != nullptr) {
                 down->MouseUp(1, x, y);
                 if (down->Contains(x, y)) down->Click();
-            } else if (onForm && x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight()) {
+            } else if (onForm && InClientArea(x, y)) {
                 if (OnClick) OnClick(this);
             }
             return;
@@ -60,6 +66,19 @@ void TForm::MouseMessage(TMessage& message) {
         default:
             return;  // right and middle buttons mean nothing here
     }
+}
+
+bool TForm::InClientArea(int x, int y) const {
+    return x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight();
+}
+
+void TForm::CancelPress() {
+    // The system took the capture away (another window captured, or this one lost the
+    // activation): the press ends where it is, with no click, and its button comes up.
+    TControl* down = pressed_;
+    pressed_ = nullptr;
+    pressedOnForm_ = false;
+    if (down != nullptr) down->MouseUp(1, -1, -1);
 }
 
 void TForm::TrackPointer(TControl* control) {

@@ -244,6 +244,13 @@ void TForm::Dispatch(TMessage& message) {
         case WM_MBUTTONUP:
             MouseMessage(message);
             return;
+        case WM_CAPTURECHANGED:
+            CancelPress();
+            return;
+        case WM_MOUSELEAVE:
+            // Gone from the window: over no control, so no hint is due any more.
+            TrackPointer(nullptr);
+            return;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             KeyMessage(message);

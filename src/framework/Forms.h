@@ -150,6 +150,8 @@ private:
     // ---- input routing and focus (FormInput.cpp)
     TControl* ControlAt(int x, int y) const;
     void MouseMessage(TMessage& message);
+    bool InClientArea(int x, int y) const;
+    void CancelPress();
     void KeyMessage(TMessage& message);
     void SelectNext();
     TShiftState KeyShiftState() const;

@@ -44,6 +44,17 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
+int GetDpiForSystem() { return Platform::ScreenDpi(); }
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    const std::int64_t product = static_cast<std::int64_t>(number) * numerator;
+    const std::int64_t half = (denominator < 0 ? -denominator : denominator) / 2;
+    const bool negative = (product < 0) != (denominator < 0);
+    const std::int64_t magnitude = ((product < 0 ? -product : product) + half) / (denominator < 0 ? -denominator : denominator);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
 std::uint64_t MonotonicMicroseconds() { return Platform::MonotonicMicroseconds(); }
 
 HANDLE CreateMutex(const std::string& name) {

@@ -24,6 +24,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, u
 BOOL GetCursorPos(TPoint* point);
 int ShowCursor(BOOL show);
 int GetSystemMetrics(int index);
+// The primary screen's pixels per inch: 96 unscaled, 192 at 200 %.
+int GetDpiForSystem();
+// number * numerator / denominator, rounded half away from zero; -1 for a zero denominator.
+int MulDiv(int number, int numerator, int denominator);
 // The monotonic clock to the microsecond: frames are paced on it, since a millisecond count
 // can make a frame up to a millisecond short.
 std::uint64_t MonotonicMicroseconds();

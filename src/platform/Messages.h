@@ -26,6 +26,7 @@ constexpr std::uint32_t WM_RBUTTONUP = 0x0205;
 constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 constexpr std::uint32_t WM_CAPTURECHANGED = 0x0215;
+constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;  // the pointer left the window (no coordinates)
 
 // system commands (WParam of WM_SYSCOMMAND; the low four bits are the system's own)
 constexpr std::uintptr_t SC_CLOSE = 0xF060;

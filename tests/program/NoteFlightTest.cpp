@@ -421,3 +421,55 @@ TEST_F(NoteFlightTest, ACloseDuringTheWaitEndsTheRunAfterTheWait) {
 }
 
 }  // namespace
+
+// On a scaled screen the band grows with the cells (the saver draws in device pixels), so
+// every note stays whole; at 96 dpi the band keeps its 160 rows.
+struct DpiCase {
+    int dpi, width, height;
+    int band;
+};
+
+// The random source: 0 gives the highest start and the smallest bobs; 17 a low start with
+// larger bobs.
+class ScaledBandTest : public NoteFlightTest, public ::testing::WithParamInterface<std::tuple<DpiCase, std::int32_t>> {};
+
+TEST_P(ScaledBandTest, EveryCellFitsInTheBand) {
+    const DpiCase& c = std::get<0>(GetParam());
+    Headless::SetScreenDpi(c.dpi);
+    Headless::SetScreenSize(c.width, c.height);
+    RandomAlways(std::get<1>(GetParam()));
+    int tallest = 0;
+    Headless::CallAt(At(100), [&] {
+        for (TImageList* list : {SaverForm->ImageList1, SaverForm->ImageList2, SaverForm->ImageList3})
+            tallest = std::max(tallest, list->GetHeight());
+    });
+    RunSaverFor(50 * 20);
+    ASSERT_GE(frames_.size(), 16u);
+    for (const Frame& f : frames_) {
+        ASSERT_EQ(f.bandHeight, c.band);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_GE(f.y[i], 0) << "slot " << i;
+            EXPECT_LE(f.y[i] + tallest, f.bandHeight) << "slot " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScaledBandTest,
+                         ::testing::Combine(::testing::Values(DpiCase{96, 1920, 1080, 160}, DpiCase{96, 1024, 768, 160},
+                                                              DpiCase{120, 2400, 1350, 200}, DpiCase{144, 2880, 1620, 240},
+                                                              DpiCase{192, 3840, 2160, 320}, DpiCase{192, 2560, 1440, 320}),
+                                            ::testing::Values(0, 17)),
+                         [](const auto& info) {
+                             const DpiCase& c = std::get<0>(info.param);
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) + "_" + std::to_string(c.dpi) +
+                                    "dpi_random" + std::to_string(std::get<1>(info.param));
+                         });
+
+TEST_F(NoteFlightTest, APreviewAtTwiceTheDensityKeepsTheWholeClientAsItsBand) {
+    Headless::SetScreenDpi(192);
+    RandomAlways(0);
+    const Platform::Handle host = Headless::CreateHostWindow(0, 0, 152, 112);
+    RunSaverFor(500, "/p " + std::to_string(host));
+    ASSERT_FALSE(frames_.empty());
+    EXPECT_EQ(frames_[0].bandHeight, 204);
+}

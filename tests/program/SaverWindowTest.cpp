@@ -98,6 +98,33 @@ INSTANTIATE_TEST_SUITE_P(Moves, MouseMoveTest,
                              return "dx" + std::to_string(info.param.dx + 100) + "_dy" + std::to_string(info.param.dy + 100);
                          });
 
+// The threshold is designed at 96 dpi and grows with the screen's density.
+struct ScaledMoveCase {
+    int dpi, distance;
+    bool closes;
+};
+
+void PrintTo(const ScaledMoveCase& c, std::ostream* os) { *os << c.distance << " px at " << c.dpi << " dpi"; }
+
+class ScaledMoveTest : public SaverWindowTest, public ::testing::WithParamInterface<ScaledMoveCase> {};
+
+TEST_P(ScaledMoveTest, TheThresholdScalesWithTheScreen) {
+    const ScaledMoveCase& c = GetParam();
+    Headless::SetScreenDpi(c.dpi);
+    Headless::MoveCursorAt(At(200), 500 + c.distance, 400);
+    Headless::MoveCursorAt(At(300), 500, 400 - c.distance);
+    EXPECT_EQ(SurvivesInput(), !c.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Densities, ScaledMoveTest,
+                         ::testing::Values(ScaledMoveCase{96, 10, false}, ScaledMoveCase{96, 11, true},
+                                           ScaledMoveCase{120, 13, false}, ScaledMoveCase{120, 14, true},
+                                           ScaledMoveCase{144, 15, false}, ScaledMoveCase{144, 16, true},
+                                           ScaledMoveCase{192, 20, false}, ScaledMoveCase{192, 21, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.dpi) + "dpi_" + std::to_string(info.param.distance) + "px";
+                         });
+
 TEST_F(SaverWindowTest, TheMoveOnShowingUnderAStillCursorClosesNothing) {
     // The window appears under the cursor and is told where it is; that is no movement.
     Headless::SetCursorPos(1000, 20);

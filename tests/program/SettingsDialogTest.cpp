@@ -321,3 +321,100 @@ TEST_F(SettingsDialogTest, ANativeRadioGroupStandsInForTheDrawnOne) {
 }
 
 }  // namespace
+
+// A press holds the pointer until its release, wherever the release happens; the system may
+// take the capture away first, which ends the press with no click.
+TEST_F(SettingsDialogTest, APressReleasedOutsideTheDialogEndsThereWithoutAClick) {
+    Store("0");
+    ClickAt(100, ItemX, CycleItemY);  // a change that a save would store
+    MoveAt(200, SaveX, ButtonY);
+    Headless::ButtonAt(At(210), 1, true);
+    bool downWhilePressed = false, captured = false, downAfter = true;
+    Inspect(250, [&] {
+        downWhilePressed = SetteiForm->SpeedButton1->Down();
+        captured = Headless::CaptureWindow() == MainWindow();
+    });
+    MoveAt(300, -40, ButtonY);  // off the dialog to the left
+    Headless::ButtonAt(At(310), 1, false);
+    Inspect(350, [&] { downAfter = SetteiForm->SpeedButton1->Down() || Headless::CaptureWindow() != 0; });
+    // The link follows the pointer again at once.
+    std::vector<TColor> colours;
+    MoveAt(400, 100, 165);
+    Inspect(450, [&] { colours.push_back(SetteiForm->Label1->Font.Color); });
+    MoveAt(500, 5, 130);
+    Inspect(550, [&] { colours.push_back(SetteiForm->Label1->Font.Color); });
+    EXPECT_EQ(RunDialog(1000), 0);
+    EXPECT_TRUE(downWhilePressed);
+    EXPECT_TRUE(captured);
+    EXPECT_FALSE(downAfter);
+    EXPECT_EQ(colours, (std::vector<TColor>{0x7F7777FF, clWhite}));
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');  // no save ran
+}
+
+TEST_F(SettingsDialogTest, ACaptureTakenAwayEndsThePressWithoutAClick) {
+    Store("0");
+    ClickAt(100, ItemX, CycleItemY);
+    MoveAt(200, SaveX, ButtonY);
+    Headless::ButtonAt(At(210), 1, true);
+    Headless::CallAt(At(250), [] { Headless::LoseCapture(); });
+    bool downAfterLoss = true;
+    Inspect(300, [&] { downAfterLoss = SetteiForm->SpeedButton1->Down(); });
+    Headless::ButtonAt(At(310), 1, false);  // over the button, but the press is over
+    bool open = false;
+    Inspect(400, [&] { open = Platform::WindowExists(MainWindow()) && Headless::Window(MainWindow())->visible; });
+    EXPECT_EQ(RunDialog(1000), 0);
+    EXPECT_FALSE(downAfterLoss);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');
+}
+
+TEST_F(SettingsDialogTest, CapturedMovesOutsideTheDialogLeaveTheLinkAsItIs) {
+    std::vector<TColor> colours;
+    MoveAt(100, 5, 130);               // the bare form
+    Headless::ButtonAt(At(110), 1, true);
+    MoveAt(200, 100, 165);             // over the link, still pressed
+    Inspect(250, [&] { colours.push_back(SetteiForm->Label1->Font.Color); });
+    MoveAt(300, 100, 260);             // below the dialog: over no part of the form
+    Inspect(350, [&] { colours.push_back(SetteiForm->Label1->Font.Color); });
+    MoveAt(400, -30, 165);             // left of it
+    Inspect(450, [&] { colours.push_back(SetteiForm->Label1->Font.Color); });
+    Headless::ButtonAt(At(500), 1, false);
+    bool open = false;
+    Inspect(600, [&] { open = Platform::WindowExists(MainWindow()); });
+    EXPECT_EQ(RunDialog(1000), 0);
+    EXPECT_EQ(colours, (std::vector<TColor>{0x7F7777FF, 0x7F7777FF, 0x7F7777FF}));
+    EXPECT_TRUE(open);
+}
+
+// Straight from the link off the dialog: the window hears the pointer leave, and no hint
+// appears once the pointer is gone.
+TEST_F(SettingsDialogTest, NoHintOnceThePointerLeftTheDialogFromTheLink) {
+    MoveAt(200, 100, 165);   // onto the link: its hint is due after a pause
+    MoveAt(300, 100, 300);   // straight down, off the dialog
+    std::size_t shown = 0;
+    for (std::uint64_t at : {800, 1500, 2500})
+        Inspect(at, [&] {
+            for (Platform::Handle w : Headless::OwnWindows())
+                shown += w != MainWindow() && Platform::WindowExists(w) && Headless::Window(w)->visible;
+        });
+    EXPECT_EQ(RunDialog(3000), 0);
+    EXPECT_EQ(shown, 0u);
+}
+
+// The error box is modal for the dialog too: a second click on save while it is up, and a
+// click on cancel, are dropped, not replayed once the box is answered.
+TEST_F(SettingsDialogTest, ClicksOnTheDialogWhileTheErrorBoxIsUpAreDropped) {
+    Store("0");
+    Headless::SetMessageBoxTime(1000);
+    ClickAt(200, ItemX, CycleItemY);
+    Headless::CallAt(At(350), [] { Headless::FailNext(Headless::StoreStep::Set); });
+    ClickAt(400, SaveX, ButtonY);     // the box is up from here to 1400
+    ClickAt(600, SaveX, ButtonY);     // save again, inside the box
+    ClickAt(800, CancelX, ButtonY);   // cancel, inside the box
+    bool open = false;
+    Inspect(1600, [&] { open = Platform::WindowExists(MainWindow()) && Headless::Window(MainWindow())->visible; });
+    EXPECT_EQ(RunDialog(2000), 0);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Prism Chorus|'Color' の設定に失敗しました"});
+    EXPECT_EQ(Stored(), std::string("sz:0") + '\0');  // the failed save stored nothing, and no other ran
+}

@@ -104,6 +104,9 @@ void ChooseRadioItem(Platform::Handle group, int index);
 // ---- what the program did -----------------------------------------------------------------
 struct MessageBoxCall { Platform::Handle owner; std::string text, caption; unsigned flags; };
 const std::vector<MessageBoxCall>& MessageBoxes();
+// From now on a box stays up this long before the user answers OK (0: at once); input that
+// reaches the program's windows meanwhile is dropped.
+void SetMessageBoxTime(std::uint64_t milliseconds);
 struct ShellCall { Platform::Handle owner; std::string verb, file; };
 const std::vector<ShellCall>& ShellCalls();
 struct DefaultCall { Platform::Handle window; std::uint32_t msg; std::uintptr_t wParam; };

@@ -18,9 +18,21 @@ std::uintptr_t ButtonFlags() {
 }
 
 // The window holding the capture takes the pointer wherever it is; else the one under it.
+// Over no window of ours, the pointer's messages go to other programs: none reach us.
 Platform::Handle PointerWindow() {
     const WindowState* captured = Find(S().capture);
-    return captured != nullptr && !captured->destroyed ? S().capture : InputWindow();
+    return captured != nullptr && !captured->destroyed ? S().capture : WindowUnderCursor();
+}
+
+// The window the pointer was over hears that it left (WM_MOUSELEAVE), as Windows tells a
+// window that asked to track it. A window holding the capture keeps the pointer until then.
+void NoteLeaving() {
+    if (S().capture != 0) return;
+    const Platform::Handle before = S().pointerOver;
+    const Platform::Handle under = WindowUnderCursor();
+    S().pointerOver = under;
+    const WindowState* left = Find(before);
+    if (before != under && left != nullptr && !left->destroyed) Enqueue(before, WM_MOUSELEAVE, 0, 0);
 }
 
 void PointerMessage(std::uint32_t msg) {
@@ -46,6 +58,7 @@ void SetKeyDown(std::uint16_t virtualKey, bool down) {
 void MoveCursorAt(std::uint64_t at, int x, int y) {
     CallAt(at, [x, y] {
         SetCursorPos(x, y);
+        NoteLeaving();
         PointerMessage(WM_MOUSEMOVE);
     });
 }

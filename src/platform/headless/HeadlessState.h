@@ -47,11 +47,13 @@ struct State {
 
     int cursorX = 0, cursorY = 0;
     Platform::Handle capture = 0;
+    Platform::Handle pointerOver = 0;  // the window the pointer was last over
     int cursorCount = 0;
     std::vector<bool> cursorCalls;
     std::set<std::uint16_t> keysDown;
 
     std::vector<MessageBoxCall> messageBoxes;
+    std::uint64_t messageBoxTime = 0;  // how long a box stays up; 0: answered at once
     std::vector<ShellCall> shellCalls;
     std::vector<DefaultCall> defaultCalls;
     int screenSaverStarts = 0;
@@ -64,6 +66,8 @@ struct State {
 
 State& S();
 WindowState* Find(Platform::Handle handle);
+// The deepest visible window of ours under the cursor; 0 when the pointer is over none.
+Platform::Handle WindowUnderCursor();
 // The top-level window of ours that input goes to (the focus, else the last shown).
 Platform::Handle InputWindow();
 // Client-area origin of a window on the screen.

@@ -101,13 +101,18 @@ std::vector<std::uint32_t> ClientPixels(Platform::Handle window) {
     return pixels;
 }
 
-Platform::Handle InputWindow() {
-    // The deepest (latest made) visible window of ours under the cursor, else the focus.
+Platform::Handle WindowUnderCursor() {
+    // The deepest (latest made) visible window of ours under the cursor.
     for (auto it = S().created.rbegin(); it != S().created.rend(); ++it) {
         const WindowState* w = Find(*it);
         if (w->visible && !w->destroyed && UnderCursor(*it)) return *it;
     }
-    return S().focus;
+    return 0;
+}
+
+Platform::Handle InputWindow() {
+    const Platform::Handle under = WindowUnderCursor();
+    return under != 0 ? under : S().focus;
 }
 
 }  // namespace Headless

@@ -92,6 +92,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         }
     }
     WindowData* data = DataOf(window);
+    if (msg == WM_MOUSEMOVE) {
+        // Ask to hear when the pointer leaves (WM_MOUSELEAVE); the system ends the request
+        // with that message, so it is renewed on every move.
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = window;
+        TrackMouseEvent(&track);
+    }
     LRESULT result;
     const bool ownRelease = msg == WM_CAPTURECHANGED && Win32::LettingGoOfCapture();
     if (data && data->Target && !ownRelease) {

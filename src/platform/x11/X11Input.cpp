@@ -173,6 +173,11 @@ void HandleEvent(XEvent& event) {
             Deliver(window, WM_MOUSEMOVE, MouseFlags(event.xcrossing.state),
                     MakePointParam(event.xcrossing.x, event.xcrossing.y));
         break;
+    case LeaveNotify:
+        // The pointer left the window (not for one of its children, not by a grab).
+        if (event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior)
+            Deliver(window, WM_MOUSELEAVE, 0, 0);
+        break;
     case ButtonPress:
     case ButtonRelease:
         HandleButton(event.xbutton, event.type == ButtonPress);

@@ -234,7 +234,11 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
             continue;
         }
         if (event.xany.window != box) {
-            later.push_back(event);
+            // The box is modal for all our windows: what was aimed at them meanwhile is
+            // dropped, never replayed after OK; the rest (painting, closing) waits its turn.
+            const bool input = event.type == KeyPress || event.type == KeyRelease || event.type == ButtonPress ||
+                               event.type == ButtonRelease || event.type == MotionNotify;
+            if (!input) later.push_back(event);
             continue;
         }
         switch (event.type) {
@@ -299,7 +303,7 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
             trap.Failed();
         }
     }
-    // The events of our other windows go back in front of the queue, in their order.
+    // The other events of our other windows go back in front of the queue, in their order.
     for (auto event = later.rbegin(); event != later.rend(); ++event) XPutBackEvent(display, &*event);
     XFlush(display);
     return IDOK;

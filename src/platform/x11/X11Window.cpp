@@ -22,7 +22,7 @@ namespace {
 Window appWindow = 0;
 
 constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | EnterWindowMask | StructureNotifyMask | FocusChangeMask;
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
 // Inside a host's window the input is the host's: it reaches the host as if we were not there.
 constexpr long kHostedEventMask = ExposureMask | StructureNotifyMask;
 

@@ -57,12 +57,12 @@ void SwitchThemeOff(HWND control) {
 }
 
 // The window property that keeps a subclassed group box's own window procedure.
-const wchar_t kBoxProcProperty[] = L"PrismChorusBoxProc";
+const wchar_t BoxProcProperty[] = L"PrismChorusBoxProc";
 
 // A group box paints its frame and caption only and leaves its inside to the parent, which
 // clips its children away (WS_CLIPCHILDREN). So the box fills its inside itself.
 LRESULT CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const auto original = reinterpret_cast<WNDPROC>(GetPropW(box, kBoxProcProperty));
+    const auto original = reinterpret_cast<WNDPROC>(GetPropW(box, BoxProcProperty));
     if (msg == WM_ERASEBKGND) {
         if (const RadioGroup* group = GroupOf(box)) {
             RECT client;
@@ -73,7 +73,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        RemovePropW(box, kBoxProcProperty);
+        RemovePropW(box, BoxProcProperty);
     }
     return original ? CallWindowProcW(original, box, msg, wParam, lParam)
                     : DefWindowProcW(box, msg, wParam, lParam);
@@ -81,7 +81,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void Subclass(HWND box) {
     const LONG_PTR original = GetWindowLongPtrW(box, GWLP_WNDPROC);
-    SetPropW(box, kBoxProcProperty, reinterpret_cast<HANDLE>(original));
+    SetPropW(box, BoxProcProperty, reinterpret_cast<HANDLE>(original));
     SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BoxProc));
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const wchar_t kWindowClass[] = L"PrismChorusWindow";
+const wchar_t WindowClass[] = L"PrismChorusWindow";
 
 // What the backend keeps per window: the framework's target and the background the system
 // paints behind it. The target is set once CreateWindowExW has returned (the framework has no
@@ -145,7 +145,7 @@ void RegisterWindowClass() {
     windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = WindowClass;
     registered = RegisterClassExW(&windowClass) != 0;
 }
 
@@ -173,7 +173,7 @@ Handle CreateAppWindow(const std::string& title) {
     // Like the class library's application window: a captioned pop-up of no size in the
     // middle of the screen, never shown; it owns the program's top-level windows.
     const DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
-    const HWND window = CreateWindowExW(0, kWindowClass, Win32::Widen(title).c_str(), style,
+    const HWND window = CreateWindowExW(0, WindowClass, Win32::Widen(title).c_str(), style,
                                         GetSystemMetrics(SM_CXSCREEN) / 2,
                                         GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                                         nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -186,7 +186,7 @@ Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
     if (request.Background != 0) data->Background = CreateSolidBrush(ToColorRef(request.Background));
     Creation creation;
     creation.Data = data;
-    const HWND window = CreateWindowExW(request.ExStyle, kWindowClass, Win32::Widen(request.Caption).c_str(),
+    const HWND window = CreateWindowExW(request.ExStyle, WindowClass, Win32::Widen(request.Caption).c_str(),
                                         request.Style, request.X, request.Y, request.Width, request.Height,
                                         ToHwnd(request.Parent), nullptr, GetModuleHandleW(nullptr),
                                         &creation);

@@ -34,13 +34,13 @@ bool ParseWindowId(const std::string& text, unsigned long& window) {
     }
     if (i >= text.size()) return false;
     // X resource ids keep their top three bits clear.
-    constexpr unsigned long kLargest = 0x1FFFFFFF;
+    constexpr unsigned long Largest = 0x1FFFFFFF;
     unsigned long value = 0;
     for (; i < text.size(); ++i) {
         const int digit = DigitValue(text[i], base);
         if (digit < 0) return false;
         value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(digit);
-        if (value > kLargest) return false;
+        if (value > Largest) return false;
     }
     if (value == 0) return false;
     window = value;

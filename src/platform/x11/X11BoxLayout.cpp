@@ -9,7 +9,7 @@
 namespace X11Backend {
 namespace {
 
-const std::string kEllipsis = "\xE2\x80\xA6";  // U+2026
+const std::string Ellipsis = "\xE2\x80\xA6";  // U+2026
 
 // Bytes of the UTF-8 character that starts at text[i]; a stray byte counts as one.
 std::size_t CharLength(const std::string& text, std::size_t i) {
@@ -80,7 +80,7 @@ public:
         if (!complete || !Push(line_.size())) {
             // The last line kept makes room for the ellipsis, a character at a time.
             std::string& last = lines_.back();
-            const int room = maxWidth_ - Width(kEllipsis);
+            const int room = maxWidth_ - Width(Ellipsis);
             int width = Width(last);
             while (!last.empty() && width > room) {
                 std::size_t start = last.size() - 1;
@@ -88,7 +88,7 @@ public:
                 width -= Width(last.substr(start));
                 last.erase(start);
             }
-            last += kEllipsis;
+            last += Ellipsis;
         }
         return lines_;
     }
@@ -154,14 +154,14 @@ BoxLayout ArrangeBox(const std::string& text, const TextMeasure& measure, int li
     BoxLayout layout;
     layout.lineHeight = std::max(lineHeight, 1);
     layout.ownTitle = ownTitle;
-    layout.top = ownTitle ? kBoxTitleHeight : 0;
+    layout.top = ownTitle ? BoxTitleHeight : 0;
     layout.icon = icon;
-    layout.textX = kBoxMargin + (icon ? kBoxIconSize + kBoxMargin : 0);
+    layout.textX = BoxMargin + (icon ? BoxIconSize + BoxMargin : 0);
     // Everything but the text: the margins, the text's right edge, the button row.
-    const int besideText = layout.textX + kBoxMargin + 6;
-    const int aboveAndBelowText = layout.top + 3 * kBoxMargin + 2 + kBoxButtonHeight;
-    const int maxTextWidth = screenWidth - 2 * kBoxScreenRim - besideText;
-    const int maxLines = (screenHeight - 2 * kBoxScreenRim - aboveAndBelowText) / layout.lineHeight;
+    const int besideText = layout.textX + BoxMargin + 6;
+    const int aboveAndBelowText = layout.top + 3 * BoxMargin + 2 + BoxButtonHeight;
+    const int maxTextWidth = screenWidth - 2 * BoxScreenRim - besideText;
+    const int maxLines = (screenHeight - 2 * BoxScreenRim - aboveAndBelowText) / layout.lineHeight;
     layout.lines = WrapText(text, measure, std::max(maxTextWidth, 1), std::max(maxLines, 1));
 
     int textWidth = 0;
@@ -175,14 +175,14 @@ BoxLayout ArrangeBox(const std::string& text, const TextMeasure& measure, int li
         textWidth = std::max(textWidth, width);
     }
     const int textHeight = layout.lineHeight * static_cast<int>(layout.lines.size());
-    const int contentHeight = std::max(textHeight, icon ? kBoxIconSize : 0);
-    layout.iconX = kBoxMargin;
-    layout.iconY = layout.top + kBoxMargin + (contentHeight - kBoxIconSize) / 2;
-    layout.textY = layout.top + kBoxMargin + (contentHeight - textHeight) / 2;
-    layout.width = std::max({besideText + textWidth, kBoxButtonWidth + 2 * kBoxMargin, 160});
-    layout.buttonX = (layout.width - kBoxButtonWidth) / 2;
-    layout.buttonY = layout.top + kBoxMargin + contentHeight + kBoxMargin + 2;
-    layout.height = layout.buttonY + kBoxButtonHeight + kBoxMargin;
+    const int contentHeight = std::max(textHeight, icon ? BoxIconSize : 0);
+    layout.iconX = BoxMargin;
+    layout.iconY = layout.top + BoxMargin + (contentHeight - BoxIconSize) / 2;
+    layout.textY = layout.top + BoxMargin + (contentHeight - textHeight) / 2;
+    layout.width = std::max({besideText + textWidth, BoxButtonWidth + 2 * BoxMargin, 160});
+    layout.buttonX = (layout.width - BoxButtonWidth) / 2;
+    layout.buttonY = layout.top + BoxMargin + contentHeight + BoxMargin + 2;
+    layout.height = layout.buttonY + BoxButtonHeight + BoxMargin;
     return layout;
 }
 

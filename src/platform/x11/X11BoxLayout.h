@@ -9,13 +9,13 @@
 
 namespace X11Backend {
 
-constexpr int kBoxMargin = 12;
-constexpr int kBoxIconSize = 32;
-constexpr int kBoxButtonWidth = 75;
-constexpr int kBoxButtonHeight = 23;
-constexpr int kBoxTitleHeight = 20;
+constexpr int BoxMargin = 12;
+constexpr int BoxIconSize = 32;
+constexpr int BoxButtonWidth = 75;
+constexpr int BoxButtonHeight = 23;
+constexpr int BoxTitleHeight = 20;
 // Room left free around a box as large as the screen allows, for a window manager's frame.
-constexpr int kBoxScreenRim = 24;
+constexpr int BoxScreenRim = 24;
 
 // The width in pixels of one UTF-8 character: the widths of a line's characters add up to the
 // line's (the box's font is not kerned).

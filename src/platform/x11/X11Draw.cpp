@@ -87,7 +87,7 @@ const char* StandIn(const std::string& name) {
     return found == standIns.end() ? nullptr : found->second;
 }
 
-constexpr int kShiftJisCharset = 128;
+constexpr int ShiftJisCharset = 128;
 
 XftFont* Open(const Platform::Font& font, double pixelSize) {
     FcPattern* pattern = FcPatternCreate();
@@ -95,7 +95,7 @@ XftFont* Open(const Platform::Font& font, double pixelSize) {
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
     if (const char* standIn = StandIn(font.Name))
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn));
-    if (font.Charset == kShiftJisCharset) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    if (font.Charset == ShiftJisCharset) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
     FcResult result = FcResultNoMatch;
     FcPattern* match = XftFontMatch(Dpy(), ScreenNumber(), pattern, &result);

@@ -12,7 +12,7 @@
 namespace X11Backend {
 namespace {
 
-constexpr std::uint16_t kVkNoMapping = 0xFF;  // what Windows reports for a key it cannot name
+constexpr std::uint16_t VkNoMapping = 0xFF;  // what Windows reports for a key it cannot name
 
 Window focused = 0;
 std::bitset<256> keysDown;          // by key code, from our own key events
@@ -51,7 +51,7 @@ struct KeyName {
     std::uint16_t vk;
 };
 
-constexpr KeyName kKeys[] = {
+constexpr KeyName Keys[] = {
     {XK_Return, VK_RETURN}, {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_Tab, VK_TAB},
     {XK_ISO_Left_Tab, VK_TAB}, {XK_space, VK_SPACE}, {XK_BackSpace, 0x08}, {XK_Delete, 0x2E},
     {XK_Insert, 0x2D}, {XK_Home, 0x24}, {XK_End, 0x23}, {XK_Prior, 0x21}, {XK_Next, 0x22},
@@ -145,9 +145,9 @@ std::uint16_t VirtualKeyOf(XKeyEvent& event) {
     if (sym >= XK_A && sym <= XK_Z) return static_cast<std::uint16_t>(sym);
     if (sym >= XK_0 && sym <= XK_9) return static_cast<std::uint16_t>(sym);
     if (sym >= XK_F1 && sym <= XK_F24) return static_cast<std::uint16_t>(VK_F1 + (sym - XK_F1));
-    for (const KeyName& key : kKeys)
+    for (const KeyName& key : Keys)
         if (key.sym == sym) return key.vk;
-    return kVkNoMapping;
+    return VkNoMapping;
 }
 
 void HandleEvent(XEvent& event) {

@@ -20,10 +20,10 @@ namespace {
 
 bool boxOpen = false;
 
-constexpr std::uint32_t kFace = 0xF0F0F0;
-constexpr std::uint32_t kText = 0x000000;
-constexpr std::uint32_t kShadow = 0xA0A0A0;
-constexpr std::uint32_t kTitleBar = 0x0A246A;
+constexpr std::uint32_t FaceColour = 0xF0F0F0;
+constexpr std::uint32_t TextColour = 0x000000;
+constexpr std::uint32_t ShadowColour = 0xA0A0A0;
+constexpr std::uint32_t TitleBarColour = 0x0A246A;
 
 int TextWidth(XftFont* font, const std::string& text) {
     XGlyphInfo extents{};
@@ -55,8 +55,8 @@ BoxLayout Arrange(XftFont* font, const std::string& text, unsigned flags) {
 }
 
 bool InButton(const BoxLayout& layout, int x, int y) {
-    return x >= layout.buttonX && x < layout.buttonX + kBoxButtonWidth && y >= layout.buttonY &&
-           y < layout.buttonY + kBoxButtonHeight;
+    return x >= layout.buttonX && x < layout.buttonX + BoxButtonWidth && y >= layout.buttonY &&
+           y < layout.buttonY + BoxButtonHeight;
 }
 
 void DrawString(XftDraw* draw, XftFont* font, std::uint32_t rgb, int x, int baseline, const std::string& text) {
@@ -74,19 +74,19 @@ void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const BoxLayout& lay
            bool pushed) {
     Display* display = Dpy();
     XSetLineAttributes(display, gc, 1, LineSolid, CapButt, JoinMiter);
-    XSetForeground(display, gc, PixelOf(kFace));
+    XSetForeground(display, gc, PixelOf(FaceColour));
     XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height));
     if (layout.ownTitle) {
-        XSetForeground(display, gc, PixelOf(kTitleBar));
-        XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), kBoxTitleHeight);
-        DrawString(draw, font, 0xFFFFFF, 6, (kBoxTitleHeight + font->ascent - font->descent) / 2, caption);
-        XSetForeground(display, gc, PixelOf(kShadow));
+        XSetForeground(display, gc, PixelOf(TitleBarColour));
+        XFillRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width), BoxTitleHeight);
+        DrawString(draw, font, 0xFFFFFF, 6, (BoxTitleHeight + font->ascent - font->descent) / 2, caption);
+        XSetForeground(display, gc, PixelOf(ShadowColour));
         XDrawRectangle(display, box, gc, 0, 0, static_cast<unsigned>(layout.width - 1),
                        static_cast<unsigned>(layout.height - 1));
     }
     if (layout.icon) {
         XSetForeground(display, gc, PixelOf(0xD01818));
-        XFillArc(display, box, gc, layout.iconX, layout.iconY, kBoxIconSize, kBoxIconSize, 0, 360 * 64);
+        XFillArc(display, box, gc, layout.iconX, layout.iconY, BoxIconSize, BoxIconSize, 0, 360 * 64);
         XSetForeground(display, gc, PixelOf(0xFFFFFF));
         XSetLineAttributes(display, gc, 4, LineSolid, CapRound, JoinRound);
         XDrawLine(display, box, gc, layout.iconX + 10, layout.iconY + 10, layout.iconX + 21, layout.iconY + 21);
@@ -94,25 +94,25 @@ void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const BoxLayout& lay
         XSetLineAttributes(display, gc, 1, LineSolid, CapButt, JoinMiter);
     }
     for (std::size_t i = 0; i < layout.lines.size(); ++i)
-        DrawString(draw, font, kText, layout.textX,
+        DrawString(draw, font, TextColour, layout.textX,
                    layout.textY + static_cast<int>(i) * layout.lineHeight + font->ascent, layout.lines[i]);
 
     // The OK button, drawn as the default button of a classic dialog.
-    const int x = layout.buttonX, y = layout.buttonY, w = kBoxButtonWidth, h = kBoxButtonHeight;
-    XSetForeground(display, gc, PixelOf(kText));
+    const int x = layout.buttonX, y = layout.buttonY, w = BoxButtonWidth, h = BoxButtonHeight;
+    XSetForeground(display, gc, PixelOf(TextColour));
     XDrawRectangle(display, box, gc, x, y, w - 1, h - 1);
-    XSetForeground(display, gc, PixelOf(pushed ? kShadow : 0xFFFFFF));
+    XSetForeground(display, gc, PixelOf(pushed ? ShadowColour : 0xFFFFFF));
     XDrawLine(display, box, gc, x + 1, y + 1, x + w - 3, y + 1);
     XDrawLine(display, box, gc, x + 1, y + 1, x + 1, y + h - 3);
-    XSetForeground(display, gc, PixelOf(pushed ? 0xFFFFFF : kShadow));
+    XSetForeground(display, gc, PixelOf(pushed ? 0xFFFFFF : ShadowColour));
     XDrawLine(display, box, gc, x + 1, y + h - 2, x + w - 2, y + h - 2);
     XDrawLine(display, box, gc, x + w - 2, y + 1, x + w - 2, y + h - 2);
     const std::string ok = "OK";
     int shift = pushed ? 1 : 0;
-    DrawString(draw, font, kText, x + (w - TextWidth(font, ok)) / 2 + shift,
+    DrawString(draw, font, TextColour, x + (w - TextWidth(font, ok)) / 2 + shift,
                y + (h + font->ascent - font->descent) / 2 + shift, ok);
     // The focus mark: a dotted rectangle inside the button.
-    XSetForeground(display, gc, PixelOf(kText));
+    XSetForeground(display, gc, PixelOf(TextColour));
     XSetLineAttributes(display, gc, 1, LineOnOffDash, CapButt, JoinMiter);
     static const char dots[] = {1, 1};
     XSetDashes(display, gc, 0, dots, 2);
@@ -130,7 +130,7 @@ bool AnyTopmost() {
 Window CreateBox(const BoxLayout& layout, const std::string& caption, Platform::Handle owner) {
     Display* display = Dpy();
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = PixelOf(kFace);
+    attributes.background_pixel = PixelOf(FaceColour);
     attributes.border_pixel = 0;
     attributes.colormap = TheColormap();
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |

@@ -21,10 +21,10 @@ namespace {
 
 Window appWindow = 0;
 
-constexpr long kEventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+constexpr long EventMask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | EnterWindowMask | LeaveWindowMask | StructureNotifyMask | FocusChangeMask;
 // Inside a host's window the input is the host's: it reaches the host as if we were not there.
-constexpr long kHostedEventMask = ExposureMask | StructureNotifyMask;
+constexpr long HostedEventMask = ExposureMask | StructureNotifyMask;
 
 Kind KindOf(std::uint32_t style) {
     if (style & WS_CHILD) return Kind::Child;
@@ -248,7 +248,7 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     attributes.background_pixel = PixelOf(params.Background);
     attributes.border_pixel = 0;
     attributes.colormap = TheColormap();
-    attributes.event_mask = hosted ? kHostedEventMask : kEventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
+    attributes.event_mask = hosted ? HostedEventMask : EventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
     // A child of the bare root window is a top-level one: no window manager may frame it.
     if (kind == Kind::Popup || (hosted && parent == Root())) {
         attributes.override_redirect = True;

@@ -38,9 +38,9 @@
 
 namespace {
 
-const wchar_t kSaverClass[] = L"PrismChorusWindow";  // Win32Window.cpp's window class
-const int kHostWidth = 152;                           // the display applet's preview size
-const int kHostHeight = 112;
+const wchar_t SaverClass[] = L"PrismChorusWindow";  // Win32Window.cpp's window class
+const int HostWidth = 152;                           // the display applet's preview size
+const int HostHeight = 112;
 
 // ---- small tools -----------------------------------------------------------------------
 
@@ -178,7 +178,7 @@ HWND CreateHost(int x, int y, bool vanishing = false) {
     }
     // Borderless, so that its outer size, which the preview takes, is its client size.
     return CreateWindowExW(0, vanishing ? L"PrismVanishingHost" : L"PrismPreviewHost", L"Preview host",
-                           WS_POPUP | WS_VISIBLE, x, y, kHostWidth, kHostHeight, nullptr, nullptr,
+                           WS_POPUP | WS_VISIBLE, x, y, HostWidth, HostHeight, nullptr, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
 }
 
@@ -234,7 +234,7 @@ int RunPreviewCases(const std::wstring& scr) {
     HWND child = WaitForChild(host, 15000);
     cases.Check(child != nullptr, "the preview creates a child window of the host");
     if (!child) return cases.Failures + 1;
-    RECT expected = {0, 0, kHostWidth, kHostHeight};
+    RECT expected = {0, 0, HostWidth, HostHeight};
     RECT rect = {};
     PumpUntil(5000, [&] { rect = RectInParent(child, host); return EqualRect(&rect, &expected) != FALSE; });
     cases.Check(EqualRect(&rect, &expected) != FALSE, "the preview lies at 0,0 with the host's size",
@@ -243,7 +243,7 @@ int RunPreviewCases(const std::wstring& scr) {
     GetWindowThreadProcessId(child, &owner);
     const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
     cases.Check(owner == first.Info.dwProcessId && (style & WS_CHILD) && !(style & WS_POPUP) &&
-                    ClassOf(child) == kSaverClass,
+                    ClassOf(child) == SaverClass,
                 "the child is the saver's own WS_CHILD window");
     // What the preview draws is not checked here: Wine shows no drawing of a child window
     // that belongs to another process (it has no X window of its own, and the host's window
@@ -384,7 +384,7 @@ HWND TopLevelOf(DWORD process) {
     for (HWND window : TopLevelWindows()) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
-        if (owner == process && ClassOf(window) == kSaverClass) return window;
+        if (owner == process && ClassOf(window) == SaverClass) return window;
     }
     return nullptr;
 }
@@ -462,7 +462,7 @@ int RunPreviewDpiCases(const std::wstring& scr) {
 
 int SaverWindow() {
     for (HWND window : TopLevelWindows()) {
-        if (!IsWindowVisible(window) || ClassOf(window) != kSaverClass) continue;
+        if (!IsWindowVisible(window) || ClassOf(window) != SaverClass) continue;
         RECT rect;
         GetWindowRect(window, &rect);
         const bool topmost = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -479,7 +479,7 @@ int SaverWindow() {
 HWND FindSettingsWindow() {
     // The saver window is a bare pop-up; of our windows only the dialog has a caption.
     for (HWND window : TopLevelWindows())
-        if (IsWindowVisible(window) && ClassOf(window) == kSaverClass &&
+        if (IsWindowVisible(window) && ClassOf(window) == SaverClass &&
             (GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
             return window;
     return nullptr;

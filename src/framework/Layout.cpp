@@ -149,6 +149,9 @@ LayoutObject ParseLayout(const std::string& text) {
         if (stack.empty()) LayoutFault(line, "property outside an object");
         const std::string name = Trim(content.substr(0, eq));
         if (!IsName(name, true)) LayoutFault(line, "bad property name '" + name + "'");
+        // The words that open and close an object name no property: "object= 1" would read as a
+        // property where "object = 1" reads as a broken object line.
+        if (name == "object" || name == "end") LayoutFault(line, "'" + name + "' is not a property name");
         stack.back().Properties.emplace_back(name, ParseValue(Trim(content.substr(eq + 1)), line));
     }
     if (!stack.empty()) LayoutFault(line, "missing 'end'");

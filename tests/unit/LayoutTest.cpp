@@ -81,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // Comments and blank lines count.
                       FaultCase{"# a comment\n\nobject A: TA\n  Left =\nend\n", 4},
                       FaultCase{"object A: TA\n  object B: TB\n  end\nend\nend\n", 5},
-                      FaultCase{"object A: TA\n  Items = ('a'\nend\n", 2}));
+                      FaultCase{"object A: TA\n  Items = ('a'\nend\n", 2},
+                      // The words of the format itself are no property names, with a blank or without.
+                      FaultCase{"object A: TA\n  object= 81\nend\n", 2},
+                      FaultCase{"object A: TA\n  end = 1\nend\n", 2}));
 
 // A value of the wrong kind is a fault on the value's own line.
 struct KindCase {

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   mingw-w64 wine wine64
   xscreensaver-data xscreensaver-data-extra
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -137,7 +137,7 @@ void BobBounds(std::int32_t phase, int& low, int& high) {
 void Soak::Frame() {
     const TSaverForm& form = *SaverForm;
     const std::uint64_t now = Headless::Now();
-    const std::uint32_t tick = GetTickCount();
+    const std::uint32_t tick = Platform::TickCount();
     if (frames == 0) {
         clientWidth = form.GetClientWidth();
         cellWidth = form.ImageList1->GetWidth();

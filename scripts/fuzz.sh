@@ -15,7 +15,7 @@ shift || true
 runs=${PRISM_FUZZ_RUNS:-}
 build=build/fuzz
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 mkdir -p "$build/logs"
 if ! { nice -n 10 cmake --preset fuzz && nice -n 10 cmake --build --preset fuzz -j2; } >"$build/logs/build.log" 2>&1; then
   cat "$build/logs/build.log"

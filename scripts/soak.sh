@@ -14,7 +14,7 @@ frames=${1:-10000000}
 saver=${2:-640x480,1024x768,1920x1080,3840x2160}
 preview=${3:-152x112,320x240}
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 nice -n 10 cmake --preset linux-release >/dev/null
 nice -n 10 cmake --build --preset linux-release -j2 --target soak >/dev/null
 nice -n 10 build/linux-release/bench/soak --frames "$frames" --saver "$saver" --preview "$preview"

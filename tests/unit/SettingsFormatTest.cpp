@@ -145,6 +145,8 @@ const std::string RoundTrips[] = {
     "# only a comment\n",
     "",
     "[A]\n# between keys\n[A\\B]\nX=hex:01\n;\nY=dword:2\n",
+    // A comment keeps its carriage returns, however many: each save would otherwise take one.
+    "# written on Windows\r\n# ends in two\r\r\n" + Good,
 };
 
 TEST(FileRoundTrip, CommentsStayInTheirPlaces) {

@@ -75,6 +75,10 @@ const Case Cases[] = {
     // A host's command line is understood whole or refused: never a dialog on its screen.
     {"HostedUnknownSwitch", {"prism-chorus", "--root", "--fps"}, nullptr, Fail, {}, 0, Stored, "unknown argument '--fps'"},
     {"HostedWindowsSwitch", {"prism-chorus", "/s", "--root"}, nullptr, Fail, {}, 0, Stored, "unknown argument '/s'"},
+    // Outside text in a message never breaks its line nor reaches a terminal as an escape.
+    {"UnknownWithNewline", {"prism-chorus", "--root", "a\nb"}, nullptr, Fail, {}, 0, Stored, "unknown argument 'a\\x0Ab'"},
+    {"WindowIdWithEscape", {"prism-chorus", "--window-id", "\x1b[2J"}, nullptr, Fail, {}, 0, Stored, "'\\x1B[2J' is not"},
+    {"EnvironmentWithTab", {"prism-chorus", "--root"}, "0x1\t", Fail, {}, 0, Stored, "('0x1\\x09') is not"},
     {"HostedHelp", {"prism-chorus", "--root", "--help"}, nullptr, Action::Help, {}, 0, Stored, ""},
     {"HostedVersion", {"prism-chorus", "--window-id", "42", "--version"}, nullptr, Action::Version, {}, 0, Stored, ""},
 };

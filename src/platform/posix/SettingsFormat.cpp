@@ -151,10 +151,13 @@ bool ParseLines(const std::string& text, SettingsTree& tree) {
         std::size_t length = end - start;
         if (length > 0 && text[end - 1] == '\r') --length;
         const std::string line = text.substr(start, length);
+        // A comment is kept as it stood, its carriage return too: dropped, each save would
+        // take one more from a line that ends in several.
+        const std::string whole = text.substr(start, end - start);
         start = end + 1;
         if (line.size() > MaxSettingsLine) return false;
         if (IsBlank(line) || line[0] == '#' || line[0] == ';') {
-            comments += line + '\n';
+            comments += whole + '\n';
             continue;
         }
 

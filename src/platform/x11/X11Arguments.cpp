@@ -16,6 +16,24 @@ int DigitValue(char c, int base) {
     return -1;
 }
 
+// Outside text as an error line shows it: control characters as \xNN, so a newline or a
+// terminal's escape sequence in an argument can neither break the line nor act on the terminal.
+std::string Shown(const std::string& text) {
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += Hex[byte >> 4];
+            shown += Hex[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 Invocation Failure(std::string error) {
     Invocation run;
     run.Do = Action::Fail;
@@ -81,23 +99,23 @@ Invocation Translate(const std::vector<std::string>& argv, const char* xscreensa
         if (IsRoot(a)) {
             root = true;
         } else if (IsWindowId(a)) {
-            if (i + 1 >= argv.size()) return Failure(a + " needs a window id");
+            if (i + 1 >= argv.size()) return Failure(Shown(a) + " needs a window id");
             const std::string& id = argv[++i];
             if (!ParseWindowId(id, window))
-                return Failure("'" + id + "' is not a window id (give it in hex, 0x1e00007, or in decimal)");
+                return Failure("'" + Shown(id) + "' is not a window id (give it in hex, 0x1e00007, or in decimal)");
             named = true;
         } else if (a == "--cycle") {
             run.Colour = Colours::Cycle;
         } else if (a == "--random") {
             run.Colour = Colours::Random;
         } else {
-            return Failure("unknown argument '" + a + "'");
+            return Failure("unknown argument '" + Shown(a) + "'");
         }
     }
     // The host's preview names its window; that wins over --root, whatever the order.
     if (!named && root && xscreensaverWindow != nullptr && *xscreensaverWindow != '\0') {
         if (!ParseWindowId(xscreensaverWindow, window))
-            return Failure(std::string("XSCREENSAVER_WINDOW ('") + xscreensaverWindow + "') is not a window id");
+            return Failure("XSCREENSAVER_WINDOW ('" + Shown(xscreensaverWindow) + "') is not a window id");
     }
     run.Hosted = true;
     run.Window = window;

@@ -83,16 +83,6 @@ void CheckAccessors(const LayoutValue& value) {
             "Boolean answers for True and False only");
 }
 
-// The reader takes "object= 1" (no blank before '=') as a property named object, but
-// "object = 1", as written here, as an object line; such a tree cannot read back.
-bool HasPropertyNamedObject(const LayoutObject& object) {
-    for (const auto& property : object.Properties)
-        if (property.first == "object") return true;
-    for (const LayoutObject& child : object.Children)
-        if (HasPropertyNamedObject(child)) return true;
-    return false;
-}
-
 void CheckObject(const LayoutObject& object) {
     Require(!object.Name.empty() && !object.ClassName.empty(), "an object has a name and a class");
     for (const auto& property : object.Properties) CheckAccessors(property.second);
@@ -114,7 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     CheckObject(root);
-    if (HasPropertyNamedObject(root)) return 0;
     std::string written;
     WriteObject(root, 0, written);
     try {

@@ -46,8 +46,8 @@ void PlainFill(benchmark::State& state) {
     state.SetLabel("band " + std::to_string(state.range(0)) + "x160");
 }
 
-BENCHMARK(FrameStep)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::Microsecond);
-BENCHMARK(PlainFill)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::Microsecond);
+BENCHMARK(FrameStep)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainFill)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

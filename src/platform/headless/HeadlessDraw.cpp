@@ -14,21 +14,43 @@ const std::vector<TextCall>& TextCalls() { return S().textCalls; }
 
 using Headless::S;
 
-void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
-    Headless::WindowState* w = Headless::Find(window);
-    if (w == nullptr || w->destroyed) return;
+namespace {
+
+// Copies one source rectangle into the window's buffer, clipped to the client area, whole rows.
+void CopyInto(Headless::WindowState& w, const std::uint32_t* pixels, int stride, const Platform::Rect& source, int x,
+              int y) {
     int cw = 0, ch = 0;
-    Headless::ClientSize(window, cw, ch);
-    // Clip the source rectangle to the client area, then copy whole rows.
+    Headless::ClientSize(w.handle, cw, ch);
     const int left = std::max(source.Left, source.Left - x);
     const int right = std::min(source.Right, source.Left + cw - x);
     const int top = std::max(source.Top, source.Top - y);
     const int bottom = std::min(source.Bottom, source.Top + ch - y);
     for (int sy = top; sy < bottom && left < right; ++sy)
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
-                    w->pixels.begin() + static_cast<std::ptrdiff_t>(y + sy - source.Top) * cw + (x + left - source.Left));
-    ++w->presents;
-    if (S().presentHook) S().presentHook(window);
+                    w.pixels.begin() + static_cast<std::ptrdiff_t>(y + sy - source.Top) * cw + (x + left - source.Left));
+}
+
+void Presented(Headless::WindowState& w) {
+    ++w.presents;
+    if (S().presentHook) S().presentHook(w.handle);
+}
+
+}  // namespace
+
+void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
+    Headless::WindowState* w = Headless::Find(window);
+    if (w == nullptr || w->destroyed) return;
+    CopyInto(*w, pixels, stride, source, x, y);
+    Presented(*w);
+}
+
+void Platform::PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride,
+                                 const std::vector<Rect>& sources, int x, int y) {
+    Headless::WindowState* w = Headless::Find(window);
+    if (w == nullptr || w->destroyed) return;
+    // Each rectangle lands where it would in a present of the whole buffer at (x, y).
+    for (const Rect& source : sources) CopyInto(*w, pixels, stride, source, x + source.Left, y + source.Top);
+    Presented(*w);
 }
 
 int Platform::RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color,

@@ -1,4 +1,4 @@
-// Linked only into the frame-timing build of the benchmarks: every band the saver puts on
+// Linked only into the frame-timing build of the benchmarks: every image the saver puts on
 // the screen is time-stamped on its way to the X server (through the linker's --wrap), and
 // the times are written to $PRISM_FRAME_LOG when the process ends. The shipped program has
 // no such option.
@@ -45,8 +45,17 @@ extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int, int, 
 
 extern "C" int __wrap_XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY,
                                 int destX, int destY, unsigned width, unsigned height) {
-    // A frame is the band: 160 rows in full-screen mode. It is stamped as it leaves the
-    // program, before the X server has had any say in how long the copy takes.
-    if (height == 160) Log().frames.push_back(Seconds());
+    // A frame sends the parts of the band that changed, one image each, in a burst; every
+    // image is stamped as it leaves the program and bench/run-benchmarks.sh takes the first
+    // of each burst as the frame's time.
+    Log().frames.push_back(Seconds());
     return __real_XPutImage(display, drawable, gc, image, srcX, srcY, destX, destY, width, height);
+}
+
+// A frame whose notes are all beyond the window's edges sends no image, but still flushes.
+extern "C" int __real_XFlush(Display*);
+
+extern "C" int __wrap_XFlush(Display* display) {
+    Log().frames.push_back(Seconds());
+    return __real_XFlush(display);
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints the tables that BENCHMARKS.md records:
 #  1. one frame step beside a plain fill of the same band (Google Benchmark, headless);
-#  2. CPU of the running saver plus the X server at 1280x720 over 15 s under Xvfb, beside
-#     XScreenSaver's fuzzyflakes and deluxe hacks measured the same way in the same run;
-#  3. frame periods and the time from start to the first frame, from the frame-timing build.
+#  2. CPU of the running saver plus the X server at 1280x720 over 15 s under Xvfb, its
+#     wake-ups (context switches) a second and its resident size, beside XScreenSaver's
+#     greynetic, deluxe and fuzzyflakes hacks measured the same way in the same run;
+#  3. frame periods at 1280x720 and the time from start to the first frame at 1280x720 and
+#     at 3840x2160, from the frame-timing build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,10 +16,17 @@ build=build/linux-release
 seconds=${PRISM_BENCH_SECONDS:-15}
 
 echo "== 1. frame step"
-"$build/bench/frame_step_bench" --benchmark_min_time=1
+"$build/bench/frame_step_bench" --benchmark_min_time=1 --benchmark_filter='3840'
+
 
 ticks() {  # user + system clock ticks of a process
   awk '{print $14 + $15}' "/proc/$1/stat"
+}
+switches() {  # voluntary + involuntary context switches of a process: its wake-ups
+  awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"
+}
+rss() {  # resident size in kB
+  awk '/^VmRSS/ { print $2 }' "/proc/$1/status"
 }
 
 # Starts a private Xvfb at 1280x720, runs the command in it and prints the share of one core
@@ -31,17 +40,18 @@ measure() {
   DISPLAY=$display "$@" >/dev/null 2>&1 &
   local program=$!
   sleep 2
-  local p0 x0 p1 x1
-  p0=$(ticks "$program"); x0=$(ticks "$xvfb")
+  local p0 x0 p1 x1 c0 c1 resident
+  p0=$(ticks "$program"); x0=$(ticks "$xvfb"); c0=$(switches "$program")
   sleep "$seconds"
-  p1=$(ticks "$program"); x1=$(ticks "$xvfb")
+  p1=$(ticks "$program"); x1=$(ticks "$xvfb"); c1=$(switches "$program")
+  resident=$(rss "$program")
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
   local hz; hz=$(getconf CLK_TCK)
-  awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "%-12s program %5.2f%%  X server %5.2f%%  total %5.2f%%\n", n, 100*p/hz/s, 100*x/hz/s, 100*(p+x)/hz/s }'
+  awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
+    'BEGIN { printf "%-12s program %5.2f%%  X server %5.2f%%  total %5.2f%%  wake-ups %5.1f/s  RSS %5.1f MB\n", n, 100*p/hz/s, 100*x/hz/s, 100*(p+x)/hz/s, c/s, r/1024 }'
 }
 
 echo "== 2. CPU at 1280x720 over ${seconds} s (share of one core)"
@@ -49,27 +59,37 @@ measure prism-chorus "$build/src/platform/x11/prism-chorus" /s
 hacks=/usr/libexec/xscreensaver
 measure fuzzyflakes "$hacks/fuzzyflakes" --root --delay 50000
 measure deluxe "$hacks/deluxe" --root --delay 50000
+measure greynetic "$hacks/greynetic" --root --delay 50000
 
-echo "== 3. frame periods at 1280x720"
-log=$(mktemp)
-display=:$(( 150 + RANDOM % 50 ))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display PRISM_FRAME_LOG=$log "$build/bench/prism-chorus-frametimes" /s &
-program=$!
-sleep "$seconds"
-kill "$program"; wait "$program" || true
-kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
-awk 'NR == 1 { start = $2; next }
-     { t[n++] = $1 }
-     END {
-       if (n < 2) { print "no frames"; exit 1 }
-       for (i = 1; i < n; i++) d[i - 1] = (t[i] - t[i - 1]) * 1000
-       m = n - 1
-       for (i = 0; i < m; i++) for (j = i + 1; j < m; j++) if (d[j] < d[i]) { x = d[i]; d[i] = d[j]; d[j] = x }
-       p99 = d[int(0.99 * (m - 1))]
-       printf "frames %d  first frame after %.1f ms  period min %.2f  median %.2f  p99 %.2f  max %.2f ms\n",
-              n, (t[0] - start) * 1000, d[0], d[int(m / 2)], p99, d[m - 1]
-     }' "$log"
-rm -f "$log"
+# Runs the frame-timing build at the given screen size for the given seconds and prints the
+# time to the first frame and the frame periods. Stamps closer than 10 ms are one frame: its
+# images and the flush that ends it.
+frames() {
+  local size=$1 runFor=$2 log display xvfb program
+  log=$(mktemp)
+  display=:$(( 150 + RANDOM % 50 ))
+  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$display PRISM_FRAME_LOG=$log "$build/bench/prism-chorus-frametimes" /s &
+  program=$!
+  sleep "$runFor"
+  kill "$program"; wait "$program" || true
+  kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
+  awk -v size="$size" 'NR == 1 { start = $2; next }
+       n == 0 || $1 - t[n - 1] > 0.010 { t[n++] = $1 }
+       END {
+         if (n < 2) { print "no frames"; exit 1 }
+         for (i = 1; i < n; i++) d[i - 1] = (t[i] - t[i - 1]) * 1000
+         m = n - 1
+         for (i = 0; i < m; i++) for (j = i + 1; j < m; j++) if (d[j] < d[i]) { x = d[i]; d[i] = d[j]; d[j] = x }
+         p99 = d[int(0.99 * (m - 1))]
+         printf "%s: frames %d  first frame after %.1f ms  period min %.2f  median %.2f  p99 %.2f  max %.2f ms\n",
+                size, n, (t[0] - start) * 1000, d[0], d[int(m / 2)], p99, d[m - 1]
+       }' "$log"
+  rm -f "$log"
+}
+
+echo "== 3. frame periods and the first frame"
+frames 1280x720 "$seconds"
+frames 3840x2160 3

@@ -2,6 +2,7 @@
 // refusal of the system's own screen-saver start, and the frame step of the notes.
 #include "Saver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -41,6 +42,8 @@ int Scaled(int DesignedPixels) { return MulDiv(DesignedPixels, GetDpiForSystem()
 }  // namespace
 
 TSaverForm::TSaverForm(TComponent* Owner) : TForm(Owner, "SaverForm") {
+    // At most a cleared and a drawn cell per slot: sized once, so no frame allocates.
+    ChangedCells.reserve(20);
     PublishField("Image1", Image1);
     PublishField("Image2", Image2);
     PublishField("Image3", Image3);
@@ -171,9 +174,43 @@ void TSaverForm::FormDestroy(TObject*) {
     if (PreviewParent == 0) ShowCursor(TRUE);
 }
 
+TRect TSaverForm::CellOf(int Slot) const {
+    const TImageList* List = ShapeList(NoteShape[Slot]);
+    return Rect(NoteX[Slot], NoteY[Slot], NoteX[Slot] + List->GetWidth(), NoteY[Slot] + List->GetHeight());
+}
+
 void TSaverForm::ClearBand() {
-    // The band is black wherever no cell was drawn in the last frame.
-    for (const TRect& Cell : DrawnCells) BandBitmap->Canvas()->FillRect(Cell);
+    // The band is black wherever no cell was drawn in the last frame. Of a last frame's cell,
+    // only what the slot's new cell leaves uncovered needs clearing: every cell is drawn
+    // whole, black included, so the new one overwrites the rest.
+    TCanvas* Band = BandBitmap->Canvas();
+    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
+        const TRect& Old = DrawnCells[SlotIndex];
+        const TRect New = CellOf(SlotIndex);
+        const int Top = std::max(Old.Top, New.Top), Bottom = std::min(Old.Bottom, New.Bottom);
+        if (Old.Left >= New.Right || New.Left >= Old.Right || Top >= Bottom) {
+            Band->FillRect(Old);
+            continue;
+        }
+        Band->FillRect(Rect(Old.Left, Old.Top, Old.Right, Top));          // above the new cell
+        Band->FillRect(Rect(Old.Left, Bottom, Old.Right, Old.Bottom));    // below it
+        Band->FillRect(Rect(Old.Left, Top, New.Left, Bottom));            // left of it
+        Band->FillRect(Rect(New.Right, Top, Old.Right, Bottom));          // right of it
+    }
+}
+
+void TSaverForm::NoteChanged(const TRect& Cleared, const TRect& Drawn) {
+    // A note that moved a few pixels overlaps where it was: one rectangle around both is
+    // sent instead of two. One that started over at the right edge is far from its old place.
+    const bool Overlap = Cleared.Left < Drawn.Right && Drawn.Left < Cleared.Right && Cleared.Top < Drawn.Bottom &&
+                         Drawn.Top < Cleared.Bottom;
+    if (Overlap) {
+        ChangedCells.push_back(Rect(std::min(Cleared.Left, Drawn.Left), std::min(Cleared.Top, Drawn.Top),
+                                    std::max(Cleared.Right, Drawn.Right), std::max(Cleared.Bottom, Drawn.Bottom)));
+        return;
+    }
+    if (Cleared.Width() > 0 && Cleared.Height() > 0) ChangedCells.push_back(Cleared);
+    ChangedCells.push_back(Drawn);
 }
 
 void TSaverForm::AppIdle(TObject*, bool& Done) {
@@ -186,7 +223,6 @@ void TSaverForm::AppIdle(TObject*, bool& Done) {
 }
 
 void TSaverForm::DrawFrame() {
-    ClearBand();
     // The quarter-note cell governs speed, spread and retirement of every shape.
     const std::int32_t W = ImageList1->GetWidth(), H = ImageList1->GetHeight();
     for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
@@ -207,12 +243,17 @@ void TSaverForm::DrawFrame() {
             NoteY[i] += BobStep(NotePhase[i]);
             NotePhase[i] = NotePhase[i] >= 7 ? 0 : NotePhase[i] + 1;
         }
-        TImageList* List = ShapeList(NoteShape[i]);
-        List->Draw(BandBitmap->Canvas(), NoteX[i], NoteY[i], NoteColor[i]);
-        DrawnCells[i] = Rect(NoteX[i], NoteY[i], NoteX[i] + List->GetWidth(), NoteY[i] + List->GetHeight());
+    }
+    ClearBand();
+    ChangedCells.clear();
+    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
+        const int i = SlotIndex;
+        ShapeList(NoteShape[i])->Draw(BandBitmap->Canvas(), NoteX[i], NoteY[i], NoteColor[i]);
+        NoteChanged(DrawnCells[i], CellOf(i));
+        DrawnCells[i] = CellOf(i);
         if (NoteX[i] < -W) NoteFree[i] = true;
         if (CycleColors) NoteColor[i] = NoteColor[i] >= 6 ? 0 : NoteColor[i] + 1;
     }
     FirstFrame = false;
-    Canvas()->Draw(0, (GetClientHeight() - BandBitmap->GetHeight()) / 2, BandBitmap.get());
+    Canvas()->Draw(0, (GetClientHeight() - BandBitmap->GetHeight()) / 2, BandBitmap.get(), ChangedCells);
 }

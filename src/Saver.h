@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/Forms.h"
 #include "framework/ImgList.h"
@@ -59,7 +60,12 @@ private:
     // leaves the band exactly as a fill of all of it would, since nothing else draws there,
     // and keeps a frame close to the cost of the one copy to the screen.
     TRect DrawnCells[10] = {};
+    // The parts of the band that differ from what the window shows: the cells cleared and the
+    // cells drawn in this frame. Only they go to the window; the rest of it is black already.
+    std::vector<TRect> ChangedCells;
     void ClearBand();
+    TRect CellOf(int Slot) const;  // where a slot's cell goes at its present place
+    void NoteChanged(const TRect& Cleared, const TRect& Drawn);
     void BuildSprites();
     void FillImageList(TImageList* List, TImage* Sheet, int Pitch, int RegionWidth);
     TImageList* ShapeList(int Shape) const;

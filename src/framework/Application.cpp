@@ -63,10 +63,9 @@ void TApplication::ProcessMessagesUntil(std::uint64_t deadline) {
     for (;;) {
         if (left() <= 0) return;
         ProcessMessages();
-        const std::int64_t microseconds = left();
-        if (microseconds <= 0) return;
-        // Rounded up: waking early would only mean another wait.
-        Platform::WaitForMessage(static_cast<int>((microseconds + 999) / 1000));
+        if (left() <= 0) return;
+        // To the microsecond: a wait rounded to whole milliseconds would stretch every frame.
+        Platform::WaitForMessageUntil(deadline);
     }
 }
 

@@ -130,6 +130,34 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
                     bitmap_->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap_->GetWidth() + left);
 }
 
+void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed) {
+    // Each part clipped to the bitmap, so a part that reaches past its edge shows no stray
+    // memory and an empty one is left out. The list is kept between calls: a frame allocates
+    // nothing once the first has sized it.
+    std::vector<Platform::Rect>& parts = parts_;
+    parts.clear();
+    parts.reserve(changed.size());
+    for (const TRect& part : changed) {
+        const int left = std::max(part.Left, 0), top = std::max(part.Top, 0);
+        const int right = std::min(part.Right, bitmap->GetWidth()), bottom = std::min(part.Bottom, bitmap->GetHeight());
+        if (left < right && top < bottom) parts.push_back({left, top, right, bottom});
+    }
+    if (bitmap_ == nullptr) {
+        // Presented even when nothing changed: a frame is one present, whatever it holds.
+        if (window_ != 0) Platform::PresentPixelRects(window_, bitmap->Pixels(), bitmap->GetWidth(), parts, x, y);
+        return;
+    }
+    for (const Platform::Rect& part : parts) {
+        const int left = std::max(x + part.Left, 0), top = std::max(y + part.Top, 0);
+        const int right = std::min(x + part.Right, bitmap_->GetWidth());
+        const int bottom = std::min(y + part.Bottom, bitmap_->GetHeight());
+        for (int row = top; row < bottom && left < right; ++row)
+            std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
+                        right - left,
+                        bitmap_->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap_->GetWidth() + left);
+    }
+}
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (bitmap_ == nullptr) throw Exception("Text is drawn on bitmap canvases only");
     Platform::RenderText(bitmap_->Pixels(), bitmap_->GetWidth(), bitmap_->GetHeight(),

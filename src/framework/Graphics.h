@@ -63,12 +63,16 @@ public:
     void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
     // One-to-one copy of a whole bitmap with its top-left corner at (x, y), clipped.
     void Draw(int x, int y, TBitmap* bitmap);
+    // The same copy limited to the parts of the bitmap that changed since it was last drawn
+    // here (bitmap coordinates): what is outside them is on this canvas already.
+    void Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed);
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text);
 
 private:
     TBitmap* bitmap_ = nullptr;
     Platform::Handle window_ = 0;  // for a window's canvas; 0 while there is no window
+    std::vector<Platform::Rect> parts_;  // the parts of the latest Draw of changed parts
 };
 
 class TBitmap {

@@ -108,6 +108,10 @@ void FocusRadioGroup(Handle group);            // the checked button, else the f
 // the window's client area, clipped to it.
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
                    int x, int y);
+// The same for several source rectangles of one buffer at once, each placed as if the whole
+// buffer were presented at (x, y): the parts of a picture that changed, sent as one present.
+void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride,
+                       const std::vector<Rect>& sources, int x, int y);
 
 // Draws UTF-8 text into a pixel buffer (the framework composes off-screen). Returns the
 // advance width; with pixels == nullptr it only measures.
@@ -120,6 +124,9 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
 bool ProcessOneMessage(bool& quit);
 // Blocks until a message is pending or timeoutMs passes (-1: no limit).
 void WaitForMessage(int timeoutMs);
+// Blocks until a message is pending or MonotonicMicroseconds() reaches the deadline, waking
+// once, as close after the deadline as the system allows (no rounding to milliseconds).
+void WaitForMessageUntil(std::uint64_t deadlineMicroseconds);
 void PostQuit(int exitCode);
 
 // ---- Clock: the monotonic clock (posix on Linux) ----------------------------------------

@@ -31,9 +31,15 @@ TEST_P(HugeWindowTest, OnlyTheBandIsMadeAndPresented) {
     }
     int presents = 0;
     std::size_t rowsDrawn = 0;
+    int firstRow = 0, lastRow = 0;
     Headless::CallAt(At(1000), [&] {
+        const auto& rows = Headless::Window(MainWindow())->rows;
         presents = Headless::Window(MainWindow())->presents;
-        rowsDrawn = Headless::Window(MainWindow())->rows.size();
+        rowsDrawn = rows.size();
+        if (!rows.empty()) {
+            firstRow = rows.begin()->first;
+            lastRow = rows.rbegin()->first;
+        }
         Headless::MessageAt(Headless::Now(), MainWindow(), WM_CLOSE, 0, 0);
     });
     // A band's worth of pixels is the most any one piece may take; far more than that is
@@ -52,7 +58,14 @@ TEST_P(HugeWindowTest, OnlyTheBandIsMadeAndPresented) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(Headless::TimedOut());
     EXPECT_GE(presents, 10);  // frames were drawn all along
-    EXPECT_EQ(rowsDrawn, static_cast<std::size_t>(c.rows));
+    // Only what changed is presented, and only ever inside the band in the window's middle.
+    const int height = c.hostHeight != 0 ? c.hostHeight : c.screenHeight;
+    const int bandTop = (height - c.rows) / 2;
+    EXPECT_LE(rowsDrawn, static_cast<std::size_t>(c.rows));
+    if (rowsDrawn > 0) {
+        EXPECT_GE(firstRow, bandTop);
+        EXPECT_LT(lastRow, bandTop + c.rows);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HugeWindowTest,

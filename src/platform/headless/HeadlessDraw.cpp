@@ -14,25 +14,53 @@ const std::vector<TextCall>& TextCalls() { return S().textCalls; }
 
 using Headless::S;
 
-void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
-    Headless::WindowState* w = Headless::Find(window);
-    if (w == nullptr || w->destroyed) return;
+namespace {
+
+// Copies one source rectangle into the window's buffer, clipped to the client area, whole rows;
+// a row drawn for the first time starts as the background.
+void CopyInto(Headless::WindowState& w, const std::uint32_t* pixels, int stride, const Platform::Rect& source, int x,
+              int y) {
     int cw = 0, ch = 0;
-    Headless::ClientSize(window, cw, ch);
-    // Clip the source rectangle to the client area, then copy whole rows; a row drawn for the
-    // first time starts as the background.
+    Headless::ClientSize(w.handle, cw, ch);
+    // A window of a real screen's size gets all its rows with its first present, so later
+    // frames allocate nothing here (the soak counts every allocation of the process); a huge
+    // one keeps only the rows drawn into it.
+    constexpr std::int64_t WholeWindowPixels = 16 * 1024 * 1024;
+    if (w.rows.empty() && static_cast<std::int64_t>(cw) * ch <= WholeWindowPixels)
+        for (int row = 0; row < ch; ++row) w.rows[row].assign(static_cast<std::size_t>(cw), w.request.Background);
     const int left = std::max(source.Left, source.Left - x);
     const int right = std::min(source.Right, source.Left + cw - x);
     const int top = std::max(source.Top, source.Top - y);
     const int bottom = std::min(source.Bottom, source.Top + ch - y);
     for (int sy = top; sy < bottom && left < right; ++sy) {
-        std::vector<std::uint32_t>& row = w->rows[y + sy - source.Top];
-        if (row.empty()) row.assign(static_cast<std::size_t>(cw), w->request.Background);
+        std::vector<std::uint32_t>& row = w.rows[y + sy - source.Top];
+        if (row.empty()) row.assign(static_cast<std::size_t>(cw), w.request.Background);
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
                     row.begin() + (x + left - source.Left));
     }
-    ++w->presents;
-    if (S().presentHook) S().presentHook(window);
+}
+
+void Presented(Headless::WindowState& w) {
+    ++w.presents;
+    if (S().presentHook) S().presentHook(w.handle);
+}
+
+}  // namespace
+
+void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
+    Headless::WindowState* w = Headless::Find(window);
+    if (w == nullptr || w->destroyed) return;
+    CopyInto(*w, pixels, stride, source, x, y);
+    Presented(*w);
+}
+
+void Platform::PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride,
+                                 const std::vector<Rect>& sources, int x, int y) {
+    Headless::WindowState* w = Headless::Find(window);
+    if (w == nullptr || w->destroyed) return;
+    // Each rectangle lands where it would in a present of the whole buffer at (x, y).
+    for (const Rect& source : sources) CopyInto(*w, pixels, stride, source, x + source.Left, y + source.Top);
+    Presented(*w);
 }
 
 int Platform::RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color,

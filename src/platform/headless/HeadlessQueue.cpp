@@ -90,4 +90,12 @@ void Platform::WaitForMessage(int timeoutMs) {
     s.now = deadline;
 }
 
+void Platform::WaitForMessageUntil(std::uint64_t deadlineMicroseconds) {
+    // The virtual clock counts whole milliseconds: the wait ends at the first one at or after
+    // the deadline.
+    // The difference is taken wrapping, as the frame pacing takes it.
+    const auto left = static_cast<std::int64_t>(deadlineMicroseconds - MonotonicMicroseconds());
+    WaitForMessage(left > 0 ? static_cast<int>((left + 999) / 1000) : 0);
+}
+
 void Platform::PostQuit(int) { S().quitPosted = true; }

@@ -160,6 +160,11 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
     ReleaseDC(hwnd, dc);
 }
 
+void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, const std::vector<Rect>& sources,
+                       int x, int y) {
+    for (const Rect& source : sources) PresentPixels(window, pixels, stride, source, x + source.Left, y + source.Top);
+}
+
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
                std::uint32_t color, int x, int y, const std::string& text) {
     const std::wstring wide = Win32::Widen(text);

@@ -5,7 +5,6 @@
 #include "platform/Messages.h"
 
 #include <cerrno>
-#include <chrono>
 #include <deque>
 #include <poll.h>
 
@@ -36,6 +35,31 @@ Window PaintPending() {
     for (const auto& [window, info] : Windows())
         if (info.NeedsPaint && info.Mapped && info.Target) return window;
     return 0;
+}
+
+// Sleeps until a message is pending or, when bounded, the monotonic clock reaches the
+// deadline (microseconds). ppoll takes the time left to the nanosecond, so the frame ends on
+// time without a second wake-up to make up for a rounded one.
+void WaitUntil(bool bounded, std::uint64_t deadline) {
+    Display* display = Dpy();
+    for (;;) {
+        CheckSignals();
+        if (!Queue().empty() || XEventsQueued(display, QueuedAfterFlush) > 0 || PaintPending()) return;
+        timespec wait{};
+        if (bounded) {
+            // Taken wrapping, as the frame pacing takes it.
+            const auto left = static_cast<std::int64_t>(deadline - Platform::MonotonicMicroseconds());
+            if (left <= 0) return;
+            wait.tv_sec = static_cast<time_t>(left / 1000000);
+            wait.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+        }
+        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+        int ready = ppoll(fds, WakeFd() >= 0 ? 2 : 1, bounded ? &wait : nullptr, nullptr);
+        if (ready < 0 && errno != EINTR) return;
+        if (ready > 0 && (fds[1].revents & POLLIN)) DrainWakeups();
+        // Data on the connection may be replies only; read it and wait on if it held no event.
+        if (ready > 0 && fds[0].revents && XEventsQueued(display, QueuedAfterReading) > 0) return;
+    }
 }
 
 }  // namespace
@@ -93,26 +117,11 @@ bool ProcessOneMessage(bool& quit) {
 }
 
 void WaitForMessage(int timeoutMs) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    Display* display = Dpy();
-    for (;;) {
-        CheckSignals();
-        if (!Queue().empty() || XEventsQueued(display, QueuedAfterFlush) > 0 || PaintPending()) return;
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return;
-            wait = static_cast<int>(left);
-        }
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-        int ready = poll(fds, WakeFd() >= 0 ? 2 : 1, wait);
-        if (ready < 0 && errno != EINTR) return;
-        if (ready > 0 && (fds[1].revents & POLLIN)) DrainWakeups();
-        // Data on the connection may be replies only; read it and wait on if it held no event.
-        if (ready > 0 && fds[0].revents && XEventsQueued(display, QueuedAfterReading) > 0) return;
-    }
+    if (timeoutMs < 0) WaitUntil(false, 0);
+    else WaitUntil(true, MonotonicMicroseconds() + static_cast<std::uint64_t>(timeoutMs) * 1000u);
 }
+
+void WaitForMessageUntil(std::uint64_t deadlineMicroseconds) { WaitUntil(true, deadlineMicroseconds); }
 
 void PostQuit(int exitCode) {
     Post(0, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);

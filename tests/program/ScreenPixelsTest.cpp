@@ -41,7 +41,7 @@ TEST_P(ScreenPixelsTest, AfterEveryFrameTheWindowShowsTheWholeBand) {
     Headless::SetCursorPos(0, 0);
     Headless::SetRunLimit(60000);
     if (c.cycleColors) Headless::PutValue("Software\\Brightloom\\PrismChorus", "Color", REG_DWORD, std::string("\1\0\0\0", 4));
-    // Long enough for every slot to cross the screen and start over several times. Each
+    // Long enough for every slot to cross the screen and start over. Each
     // check falls between two frames.
     constexpr int Checks = 160;
     std::vector<int> wrong;

@@ -9,7 +9,7 @@ set -euo pipefail
 task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  libx11-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
   # run.sh without a display: a private X server, xdpyinfo, screenshots and the animation
   xvfb x11-utils imagemagick
 )

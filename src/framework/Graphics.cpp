@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "BmpDecode.h"
 #include "SysUtils.h"
@@ -28,6 +29,28 @@ std::vector<Span> MapAxis(int destLength, int sourceStart, int sourceLength) {
 
 }  // namespace
 
+TPixelStore::TPixelStore(std::size_t count) : count_(count) {
+    if (count == 0) return;
+    pixels_ = Platform::AllocatePixels(count);
+    if (pixels_ == nullptr) throw Exception("Out of memory for a bitmap");
+}
+
+TPixelStore::~TPixelStore() {
+    if (pixels_ != nullptr) Platform::FreePixels(pixels_, count_);
+}
+
+TPixelStore::TPixelStore(TPixelStore&& other) noexcept
+    : pixels_(std::exchange(other.pixels_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+
+TPixelStore& TPixelStore::operator=(TPixelStore&& other) noexcept {
+    if (this != &other) {
+        if (pixels_ != nullptr) Platform::FreePixels(pixels_, count_);
+        pixels_ = std::exchange(other.pixels_, nullptr);
+        count_ = std::exchange(other.count_, 0);
+    }
+    return *this;
+}
+
 TBitmap::TBitmap() : canvas_(this) {}
 
 void TBitmap::Resize(int width, int height) {
@@ -37,11 +60,12 @@ void TBitmap::Resize(int width, int height) {
     if (height != 0 && width > std::numeric_limits<int>::max() / height)
         throw Exception("Bitmap too large");
     // Keep what overlaps, as a resized picture does; new area starts white like a new one.
-    std::vector<std::uint32_t> resized(static_cast<std::size_t>(width) * height, 0xFFFFFF);
+    TPixelStore resized(static_cast<std::size_t>(width) * height);
+    std::fill_n(resized.data(), resized.size(), 0xFFFFFFu);
     for (int y = 0; y < std::min(height, height_); ++y)
-        std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_, std::min(width, width_),
-                    resized.begin() + static_cast<std::ptrdiff_t>(y) * width);
-    pixels_.swap(resized);
+        std::copy_n(pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_, std::min(width, width_),
+                    resized.data() + static_cast<std::ptrdiff_t>(y) * width);
+    pixels_ = std::move(resized);
     width_ = width;
     height_ = height;
 }
@@ -52,7 +76,9 @@ void TBitmap::LoadFromMemory(const std::uint8_t* data, std::size_t size, const s
     std::string error;
     if (!DecodeBmp(data, size, width, height, pixels, error))
         throw Exception("Bitmap image is not valid (" + what + ": " + error + ")");
-    pixels_.swap(pixels);
+    TPixelStore loaded(pixels.size());
+    std::copy(pixels.begin(), pixels.end(), loaded.data());
+    pixels_ = std::move(loaded);
     width_ = width;
     height_ = height;
 }

@@ -3,6 +3,7 @@
 // window canvas only hands finished pixels to the platform to present.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +76,29 @@ private:
     std::vector<Platform::Rect> parts_;  // the parts of the latest Draw of changed parts
 };
 
+// A picture's pixels, in memory the platform hands out: a large one may then be presented
+// without being sent (see Platform::AllocatePixels). Zero-filled when made.
+class TPixelStore {
+public:
+    TPixelStore() = default;
+    explicit TPixelStore(std::size_t count);  // throws when there is no memory for it
+    ~TPixelStore();
+    TPixelStore(TPixelStore&& other) noexcept;
+    TPixelStore& operator=(TPixelStore&& other) noexcept;
+    TPixelStore(const TPixelStore&) = delete;
+    TPixelStore& operator=(const TPixelStore&) = delete;
+
+    std::uint32_t* data() { return pixels_; }
+    const std::uint32_t* data() const { return pixels_; }
+    std::size_t size() const { return count_; }
+    std::uint32_t& operator[](std::size_t i) { return pixels_[i]; }
+    std::uint32_t operator[](std::size_t i) const { return pixels_[i]; }
+
+private:
+    std::uint32_t* pixels_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 class TBitmap {
 public:
     TBitmap();
@@ -100,7 +124,7 @@ public:
 private:
     void Resize(int width, int height);
     int width_ = 0, height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    TPixelStore pixels_;
     TCanvas canvas_;
 };
 

@@ -104,6 +104,13 @@ void SetRadioChoice(Handle group, int index);  // -1 chooses none
 void FocusRadioGroup(Handle group);            // the checked button, else the first
 
 // ---- Draw: pixels and text --------------------------------------------------------------
+// Memory for `count` pixels of a picture, zero-filled; nullptr when there is none. A backend
+// may place a large picture where the display reads it directly, so that presenting from it
+// sends no pixels; presenting from any other memory works the same, only dearer. The display
+// may still be reading a part presented a moment ago while the next frame is drawn over it:
+// what it shows then is newer, and every changed pixel is presented again with its frame.
+std::uint32_t* AllocatePixels(std::size_t count);
+void FreePixels(std::uint32_t* pixels, std::size_t count);
 // Pixels are 32 bits, 0x00RRGGBB, rows top-down. Presents the source rectangle at (x, y) of
 // the window's client area, clipped to it.
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,

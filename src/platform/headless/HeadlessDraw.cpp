@@ -2,6 +2,7 @@
 // character a filled block of the text's colour, blanks left empty. Enough to see where
 // text went and in which colour; the tests read the recorded calls for the words.
 #include <algorithm>
+#include <cstdlib>
 
 #include "HeadlessState.h"
 
@@ -46,6 +47,13 @@ void Presented(Headless::WindowState& w) {
 }
 
 }  // namespace
+
+// Plain memory: there is no display to share it with.
+std::uint32_t* Platform::AllocatePixels(std::size_t count) {
+    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
+}
+
+void Platform::FreePixels(std::uint32_t* pixels, std::size_t) { std::free(pixels); }
 
 void Platform::PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
     Headless::WindowState* w = Headless::Find(window);

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -142,6 +143,13 @@ HFONT CreateTextFont(const Platform::Font& font, const std::wstring& text) {
 }  // namespace Win32
 
 namespace Platform {
+
+// Plain memory: SetDIBitsToDevice copies from wherever the pixels are.
+std::uint32_t* AllocatePixels(std::size_t count) {
+    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
+}
+
+void FreePixels(std::uint32_t* pixels, std::size_t) { std::free(pixels); }
 
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
                    int x, int y) {

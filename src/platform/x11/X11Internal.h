@@ -131,6 +131,11 @@ bool TakeRestart();  // true when the run that just ended is to be started again
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
 
+// ---- pictures in shared memory (X11SharedPixels.cpp) ------------------------------------
+// The shared-memory image that holds `pixels` (a buffer of rows `stride` pixels long), with
+// the buffer's first pixel at (column, row) of it; nullptr when the pixels are not shared.
+XImage* SharedImageOf(const std::uint32_t* pixels, int stride, int& column, int& row);
+
 // ---- text (X11Draw.cpp) ----------------------------------------------------------------
 XftFont* FontFor(const Platform::Font& font);
 

@@ -1,7 +1,10 @@
-// Presenting the changed parts of a picture: every part goes out as its own XPutImage, all of
-// them in one flush, so the server wakes once per picture however many parts it has.
+// Presenting the changed parts of a picture: every part goes out as its own request, all of
+// them in one flush, so the server wakes once per picture however many parts it has. A
+// picture in shared memory sends only where its parts are (XShmPutImage); any other sends
+// its pixels (XPutImage).
 #include "X11Internal.h"
 
+#include <X11/extensions/XShm.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -41,10 +44,18 @@ void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, c
     int clientWidth = 0, clientHeight = 0;
     if (!pixels || !ClientSize(static_cast<Window>(window), clientWidth, clientHeight)) return;
     Display* display = Dpy();
+    int column = 0, row = 0;
+    XImage* shared = SharedImageOf(pixels, stride, column, row);
     for (Rect part : sources) {
         int left = x + part.Left, top = y + part.Top;
         if (!Clip(part, left, top, clientWidth, clientHeight)) continue;
         const int width = part.Right - part.Left, height = part.Bottom - part.Top;
+        if (shared) {
+            // No completion event is asked for: it would wake the program once more a frame.
+            XShmPutImage(display, static_cast<Window>(window), PresentGc(), shared, column + part.Left, row + part.Top,
+                         left, top, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
+            continue;
+        }
         // The image points into the caller's buffer, one stride per row: nothing is copied here.
         char* first = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(part.Top) * stride + part.Left));
         XImage* image = XCreateImage(display, TheVisual(), static_cast<unsigned>(TheDepth()), ZPixmap, 0, first,

@@ -1,9 +1,13 @@
 #!/bin/bash
 # The Linux program's notes on screen: prism-chorus /s under a private Xvfb at 1024x768,
-# once with the stored colour mode 0 and once with 1, checked by notes_check.
-#   notes_x11.sh PRISM_CHORUS NOTES_CHECK
+# once with the stored colour mode 0 and once with 1, checked by notes_check. The server is
+#   shared   an ordinary one: the band lives in memory shared with it (MIT-SHM);
+#   plain    one without the MIT-SHM extension: the pixels go through the socket;
+#   refused  one in an IPC namespace of its own: it offers MIT-SHM and then cannot attach
+#            our memory, as a server on another machine does.
+#   notes_x11.sh PRISM_CHORUS NOTES_CHECK [shared|plain|refused]
 set -uo pipefail
-program=$1 checker=$2
+program=$1 checker=$2 server=${3:-shared}
 work=$(mktemp -d)
 xvfb=""
 cleanup() {
@@ -13,7 +17,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_command=(Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp)
+case $server in
+    shared) ;;
+    plain) xvfb_command+=(-extension MIT-SHM) ;;
+    refused)
+        if ! unshare --ipc true 2>/dev/null; then
+            echo "SKIP: no IPC namespace can be made here (needs root)"
+            exit 77
+        fi
+        xvfb_command=(unshare --ipc "${xvfb_command[@]}") ;;
+    *) echo "unknown server kind $server" >&2; exit 2 ;;
+esac
+"${xvfb_command[@]}" 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
@@ -41,8 +57,16 @@ for mode in fixed cycling; do
         done
         shots+=("$work/$mode-$i.ppm")
     done
+    # Shared memory shows in the program's map as a SYSV segment while it is attached.
+    if grep -q SYSV "/proc/$saver/maps"; then shared=yes; else shared=no; fi
     kill "$saver"
     wait "$saver"
+    if [[ $shared == $([[ $server == shared ]] && echo yes || echo no) ]]; then
+        echo "ok - band in shared memory: $shared ($server server)"
+    else
+        echo "not ok - band in shared memory: $shared ($server server)"
+        status=1
+    fi
     echo "# stored colour mode: $mode"
     "$checker" "$mode" "${shots[@]}" || status=1
 done

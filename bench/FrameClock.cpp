@@ -1,8 +1,9 @@
-// Linked only into the frame-timing build of the benchmarks: every image the saver puts on
-// the screen is time-stamped on its way to the X server (through the linker's --wrap), and
-// the times are written to $PRISM_FRAME_LOG when the process ends. The shipped program has
-// no such option.
-#include <X11/Xlib.h>
+// Linked only into the frame-timing build of the benchmarks: every frame the saver presents
+// is time-stamped as it is handed to the X backend (the linker's --wrap of
+// Platform::PresentPixelRects, which a frame calls once, at its end, whether or not a note is
+// on the screen), and the times are written to $PRISM_FRAME_LOG when the process ends. The
+// shipped program has no such option.
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,21 +42,15 @@ FrameLog& Log() {
 
 }  // namespace
 
-extern "C" int __real_XPutImage(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+// The mangled name of Platform::PresentPixelRects (bench/CMakeLists.txt wraps the same).
+extern "C" void _ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
+    Platform::Handle, const std::uint32_t*, int, const std::vector<Platform::Rect>&, int, int);
+extern "C" void __real__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
+    Platform::Handle, const std::uint32_t*, int, const std::vector<Platform::Rect>&, int, int);
 
-extern "C" int __wrap_XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int srcX, int srcY,
-                                int destX, int destY, unsigned width, unsigned height) {
-    // A frame sends the parts of the band that changed, one image each, in a burst; every
-    // image is stamped as it leaves the program and bench/run-benchmarks.sh takes the first
-    // of each burst as the frame's time.
+extern "C" void __wrap__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
+    Platform::Handle window, const std::uint32_t* pixels, int stride, const std::vector<Platform::Rect>& sources,
+    int x, int y) {
     Log().frames.push_back(Seconds());
-    return __real_XPutImage(display, drawable, gc, image, srcX, srcY, destX, destY, width, height);
-}
-
-// A frame whose notes are all beyond the window's edges sends no image, but still flushes.
-extern "C" int __real_XFlush(Display*);
-
-extern "C" int __wrap_XFlush(Display* display) {
-    Log().frames.push_back(Seconds());
-    return __real_XFlush(display);
+    __real__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(window, pixels, stride, sources, x, y);
 }

@@ -62,8 +62,8 @@ measure deluxe "$hacks/deluxe" --root --delay 50000
 measure greynetic "$hacks/greynetic" --root --delay 50000
 
 # Runs the frame-timing build at the given screen size for the given seconds and prints the
-# time to the first frame and the frame periods. Stamps closer than 10 ms are one frame: its
-# images and the flush that ends it.
+# time to the first frame and the frame periods, from the moment each frame is handed to the
+# X backend.
 frames() {
   local size=$1 runFor=$2 log display xvfb program
   log=$(mktemp)
@@ -76,8 +76,8 @@ frames() {
   sleep "$runFor"
   kill "$program"; wait "$program" || true
   kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
-  awk -v size="$size" 'NR == 1 { start = $2; next }
-       n == 0 || $1 - t[n - 1] > 0.010 { t[n++] = $1 }
+  awk -v size="$size" '$1 == "start" { start = $2; next }
+       { t[n++] = $1 }
        END {
          if (n < 2) { print "no frames"; exit 1 }
          for (i = 1; i < n; i++) d[i - 1] = (t[i] - t[i - 1]) * 1000

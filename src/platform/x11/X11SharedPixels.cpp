@@ -18,8 +18,8 @@ namespace X11Backend {
 namespace {
 
 // Below this a picture costs little to send, and a segment costs two round trips to make
-// and to free.
-constexpr std::size_t SharedFromBytes = 64 * 1024;
+// and to free: the saver's band (from 640 pixels wide) is shared, its note cells are not.
+constexpr std::size_t SharedFromBytes = 256 * 1024;
 
 struct Segment {
     XShmSegmentInfo info{};

@@ -56,6 +56,9 @@ void WaitUntil(bool bounded, std::uint64_t deadline) {
         pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
         int ready = ppoll(fds, WakeFd() >= 0 ? 2 : 1, bounded ? &wait : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) return;
+        // The deadline passed with nothing to read: the frame is due; the queue is read anew
+        // before the next sleep.
+        if (ready == 0) return;
         if (ready > 0 && (fds[1].revents & POLLIN)) DrainWakeups();
         // Data on the connection may be replies only; read it and wait on if it held no event.
         if (ready > 0 && fds[0].revents && XEventsQueued(display, QueuedAfterReading) > 0) return;

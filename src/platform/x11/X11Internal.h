@@ -3,10 +3,10 @@
 // sees nothing of X.
 #pragma once
 
+#include "X11XftLibrary.h"
 #include "platform/Platform.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xft/Xft.h>
 
 #include <cstdint>
 #include <string>
@@ -132,6 +132,7 @@ bool TakeRestart();  // true when the run that just ended is to be started again
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
 
 // ---- text (X11Draw.cpp) ----------------------------------------------------------------
+// The font for a Windows font description, opened once; nullptr when Xft cannot be loaded.
 XftFont* FontFor(const Platform::Font& font);
 
 // ---- the message box (X11MessageBox.cpp) -----------------------------------------------

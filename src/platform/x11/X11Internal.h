@@ -130,6 +130,7 @@ bool TakeRestart();  // true when the run that just ended is to be started again
 
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
+Cursor MakeInvisibleCursor();      // X11BlankCursor.cpp
 
 // ---- text (X11Draw.cpp) ----------------------------------------------------------------
 // The font for a Windows font description, opened once; nullptr when Xft cannot be loaded.

@@ -13,14 +13,7 @@ namespace {
 int displayCount = 0;
 
 Cursor Invisible() {
-    static Cursor cursor = [] {
-        static const char empty[1] = {0};
-        Pixmap blank = XCreateBitmapFromData(Dpy(), Root(), empty, 1, 1);
-        XColor black{};
-        Cursor made = XCreatePixmapCursor(Dpy(), blank, blank, &black, &black, 0, 0);
-        XFreePixmap(Dpy(), blank);
-        return made;
-    }();
+    static Cursor cursor = MakeInvisibleCursor();
     return cursor;
 }
 

@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 
@@ -147,7 +148,18 @@ void SetTitle(Window window, const std::string& title) {
     Display* display = Dpy();
     XTextProperty property{};
     char* list[] = {const_cast<char*>(title.c_str())};
-    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) == Success) {
+    // A printable ASCII title is already the STRING that the conversion would make of it. Xlib's
+    // converter (its locale tables and code, a few hundred KB resident) is loaded only for
+    // other titles.
+    const bool ascii = std::all_of(title.begin(), title.end(), [](char c) { return c >= ' ' && c <= '~'; });
+    if (ascii) {
+        property.value = reinterpret_cast<unsigned char*>(list[0]);
+        property.encoding = XA_STRING;
+        property.format = 8;
+        property.nitems = title.size();
+        XSetWMName(display, window, &property);
+        XSetWMIconName(display, window, &property);
+    } else if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &property) == Success) {
         XSetWMName(display, window, &property);
         XSetWMIconName(display, window, &property);
         XFree(property.value);

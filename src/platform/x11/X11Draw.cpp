@@ -1,7 +1,8 @@
 // Pixels and text. A region of a pixel buffer goes to a window with XPutImage. Text is drawn
-// by Xft into the caller's buffer: the region under the text goes to a pixmap, Xft draws on
-// it, and the result comes back. Windows font names are looked up through fontconfig, with
-// the Japanese system faces mapped to their metric-compatible IPA counterparts.
+// by Xft (loaded on first use, X11XftLibrary.cpp) into the caller's buffer: the region under
+// the text goes to a pixmap, Xft draws on it, and the result comes back. Windows font names are
+// looked up through fontconfig, with the Japanese system faces mapped to their metric-compatible
+// IPA counterparts.
 #include "X11Internal.h"
 
 #include <X11/Xutil.h>
@@ -89,38 +90,42 @@ const char* StandIn(const std::string& name) {
 
 constexpr int ShiftJisCharset = 128;
 
-XftFont* Open(const Platform::Font& font, double pixelSize) {
-    FcPattern* pattern = FcPatternCreate();
+XftFont* Open(const XftLibrary& xft, const Platform::Font& font, double pixelSize) {
+    FcPattern* pattern = xft.PatternCreate();
     if (!font.Name.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
+        xft.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
     if (const char* standIn = StandIn(font.Name))
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn));
-    if (font.Charset == ShiftJisCharset) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+        xft.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn));
+    if (font.Charset == ShiftJisCharset)
+        xft.PatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    xft.PatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = XftFontMatch(Dpy(), ScreenNumber(), pattern, &result);
-    FcPatternDestroy(pattern);
-    return match ? XftFontOpenPattern(Dpy(), match) : nullptr;  // the font owns the match
+    FcPattern* match = xft.FontMatch(Dpy(), ScreenNumber(), pattern, &result);
+    xft.PatternDestroy(pattern);
+    return match ? xft.FontOpenPattern(Dpy(), match) : nullptr;  // the font owns the match
 }
 
 }  // namespace
 
 XftFont* FontFor(const Platform::Font& font) {
+    // Without Xft there is no font: callers then measure 0 and draw nothing.
+    const XftLibrary* xft = Xft();
+    if (xft == nullptr) return nullptr;
     static auto* fonts = new std::map<std::string, XftFont*>;
     std::string key = font.Name + '\n' + std::to_string(font.Height) + '\n' + std::to_string(font.Charset);
     auto found = fonts->find(key);
     if (found != fonts->end()) return found->second;
     // A negative height is the character height (the em), a positive one the cell height.
     int height = font.Height == 0 ? -12 : font.Height;
-    XftFont* opened = Open(font, height < 0 ? -height : height);
+    XftFont* opened = Open(*xft, font, height < 0 ? -height : height);
     if (opened && height > 0 && opened->ascent + opened->descent > height) {
         double em = static_cast<double>(height) * height / (opened->ascent + opened->descent);
-        if (XftFont* scaled = Open(font, em)) {
-            XftFontClose(Dpy(), opened);
+        if (XftFont* scaled = Open(*xft, font, em)) {
+            xft->FontClose(Dpy(), opened);
             opened = scaled;
         }
     }
-    if (!opened) opened = XftFontOpenName(Dpy(), ScreenNumber(), "sans-serif:pixelsize=12");
+    if (!opened) opened = xft->FontOpenName(Dpy(), ScreenNumber(), "sans-serif:pixelsize=12");
     fonts->emplace(key, opened);
     return opened;
 }
@@ -171,10 +176,11 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, s
     Display* display = Dpy();
     XftFont* xftFont = FontFor(font);
     if (!xftFont || text.empty()) return 0;
+    const XftLibrary& xft = *Xft();  // loaded, since a font opened
     const auto* utf8 = reinterpret_cast<const FcChar8*>(text.data());
     const int length = static_cast<int>(text.size());
     XGlyphInfo extents{};
-    XftTextExtentsUtf8(display, xftFont, utf8, length, &extents);
+    xft.TextExtentsUtf8(display, xftFont, utf8, length, &extents);
     const int advance = extents.xOff;
     if (!pixels) return advance;
 
@@ -196,13 +202,13 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, s
                   static_cast<unsigned>(boxHeight));
         Release(under);
     }
-    XftDraw* draw = XftDrawCreate(display, pixmap, TheVisual(), TheColormap());
+    XftDraw* draw = xft.DrawCreate(display, pixmap, TheVisual(), TheColormap());
     XRenderColor renderColor{static_cast<unsigned short>(((color >> 16) & 0xFF) * 257),
                              static_cast<unsigned short>(((color >> 8) & 0xFF) * 257),
                              static_cast<unsigned short>((color & 0xFF) * 257), 0xFFFF};
     XftColor xftColor{};
-    XftColorAllocValue(display, TheVisual(), TheColormap(), &renderColor, &xftColor);
-    XftDrawStringUtf8(draw, &xftColor, xftFont, x - left, baseline - top, utf8, length);
+    xft.ColorAllocValue(display, TheVisual(), TheColormap(), &renderColor, &xftColor);
+    xft.DrawStringUtf8(draw, &xftColor, xftFont, x - left, baseline - top, utf8, length);
     XImage* drawn = XGetImage(display, pixmap, 0, 0, static_cast<unsigned>(boxWidth), static_cast<unsigned>(boxHeight),
                               AllPlanes, ZPixmap);
     if (drawn) {
@@ -212,8 +218,8 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, s
         }
         XDestroyImage(drawn);
     }
-    XftColorFree(display, TheVisual(), TheColormap(), &xftColor);
-    XftDrawDestroy(draw);
+    xft.ColorFree(display, TheVisual(), TheColormap(), &xftColor);
+    xft.DrawDestroy(draw);
     XFreePixmap(display, pixmap);
     return advance;
 }

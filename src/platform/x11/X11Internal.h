@@ -3,10 +3,10 @@
 // sees nothing of X.
 #pragma once
 
+#include "X11XftLibrary.h"
 #include "platform/Platform.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xft/Xft.h>
 
 #include <cstdint>
 #include <string>
@@ -130,6 +130,7 @@ bool TakeRestart();  // true when the run that just ended is to be started again
 
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
+Cursor MakeInvisibleCursor();      // X11BlankCursor.cpp
 
 // ---- pictures in shared memory (X11SharedPixels.cpp) ------------------------------------
 // The shared-memory image that holds `pixels` (a buffer of rows `stride` pixels long), with
@@ -137,6 +138,7 @@ void ApplyPointer(Window window);  // the invisible cursor while the display cou
 XImage* SharedImageOf(const std::uint32_t* pixels, int stride, int& column, int& row);
 
 // ---- text (X11Draw.cpp) ----------------------------------------------------------------
+// The font for a Windows font description, opened once; nullptr when Xft cannot be loaded.
 XftFont* FontFor(const Platform::Font& font);
 
 // ---- the message box (X11MessageBox.cpp) -----------------------------------------------

@@ -27,7 +27,7 @@ constexpr std::uint32_t TitleBarColour = 0x0A246A;
 
 int TextWidth(XftFont* font, const std::string& text) {
     XGlyphInfo extents{};
-    XftTextExtentsUtf8(Dpy(), font, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+    Xft()->TextExtentsUtf8(Dpy(), font, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
                        &extents);
     return extents.xOff;
 }
@@ -63,11 +63,12 @@ void DrawString(XftDraw* draw, XftFont* font, std::uint32_t rgb, int x, int base
     XRenderColor color{static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 257),
                        static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 257),
                        static_cast<unsigned short>((rgb & 0xFF) * 257), 0xFFFF};
+    const XftLibrary& xft = *Xft();
     XftColor xftColor{};
-    XftColorAllocValue(Dpy(), TheVisual(), TheColormap(), &color, &xftColor);
-    XftDrawStringUtf8(draw, &xftColor, font, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
-                      static_cast<int>(text.size()));
-    XftColorFree(Dpy(), TheVisual(), TheColormap(), &xftColor);
+    xft.ColorAllocValue(Dpy(), TheVisual(), TheColormap(), &color, &xftColor);
+    xft.DrawStringUtf8(draw, &xftColor, font, x, baseline, reinterpret_cast<const FcChar8*>(text.data()),
+                       static_cast<int>(text.size()));
+    xft.ColorFree(Dpy(), TheVisual(), TheColormap(), &xftColor);
 }
 
 void Paint(Window box, GC gc, XftDraw* draw, XftFont* font, const BoxLayout& layout, const std::string& caption,
@@ -201,7 +202,12 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
     }
     Display* display = Dpy();
     XftFont* font = FontFor(Font{"ＭＳ Ｐゴシック", -12, 128});
-    if (!font) return IDOK;
+    if (!font) {
+        // Without Xft a box could show no words: its text goes to stderr, and it counts as
+        // answered, as above.
+        std::fprintf(stderr, "prism-chorus: %s\n", text.c_str());
+        return IDOK;
+    }
     const BoxLayout layout = Arrange(font, text, flags);
     Window previousFocus = 0;
     int revert = 0;
@@ -209,7 +215,7 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
 
     Window box = CreateBox(layout, caption, owner);
     GC gc = XCreateGC(display, box, 0, nullptr);
-    XftDraw* draw = XftDrawCreate(display, box, TheVisual(), TheColormap());
+    XftDraw* draw = Xft()->DrawCreate(display, box, TheVisual(), TheColormap());
     XMapRaised(display, box);
     XFlush(display);
 
@@ -289,7 +295,7 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
     }
     boxOpen = wasOpen;
 
-    XftDrawDestroy(draw);
+    Xft()->DrawDestroy(draw);
     XFreeGC(display, gc);
     if (WindowInfo* info = Find(box)) {
         info->DestroyedByUs = true;

@@ -3,7 +3,6 @@
 // per inch as the desktop set them for fonts (Xft.dpi).
 #include "X11Internal.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace Platform {
@@ -30,7 +29,7 @@ int ScreenDpi() {
     char* end = nullptr;
     const double dpi = std::strtod(value, &end);
     if (end == value || !(dpi >= 1 && dpi <= 10000)) return 96;
-    return static_cast<int>(std::lround(dpi));
+    return static_cast<int>(dpi + 0.5);  // rounded; libm is not linked for this one call
 }
 
 }  // namespace Platform

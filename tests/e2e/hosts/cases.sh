@@ -618,8 +618,13 @@ case_debian_package() {
   [ -n "$deb" ] || fail "no package made: $(ls "$work/deb")"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
+  # Xft and fontconfig are loaded when text is first drawn, so the package names them itself;
+  # the C++ runtime is linked into the program.
   for library in libx11-6 libxft2 libfontconfig1 libc6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+  done
+  for library in libstdc++6 libgcc-s1; do
+    ! grep -q "$library" <<<"$depends" || fail "Depends names $library, which is linked in: $depends"
   done
   echo "ok: $(basename "$deb") depends on $depends"
   dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"

@@ -342,6 +342,9 @@ stored_value() { sed -n 's/^Color=//p' "$(settings_file)" 2>/dev/null; }
 start_dialog() {
   export XDG_CONFIG_HOME=$work/config
   start_prism "$@"
+  wait_for_dialog
+}
+wait_for_dialog() {
   wait_until 5000 has_window "$prism" || fail "no dialog appeared"
   dialog=$(visible_window_of "$prism")
   read -r dx dy dw dh < <(geometry "$dialog")
@@ -425,6 +428,67 @@ case_dialog_wrong_type() {
   expect_exit_0 "$prism" 3000 "dialog after saving over a value of the wrong type"
   [ "$(stored_value)" = "sz:1" ] || fail "stored '$(stored_value)', not sz:1"
   echo "ok: the type error was shown and saving replaced the value with text"
+}
+
+# ---- text on demand -------------------------------------------------------------------------
+# Xft and fontconfig (with FreeType and what it needs) are loaded when text is first drawn.
+maps_name() { grep -q "$2" "/proc/$1/maps"; }
+
+case_text_library_on_demand() {
+  start_saver
+  sleep 1
+  if maps_name "$prism" 'libXft\.so' || maps_name "$prism" 'libfontconfig\.so'; then
+    fail "the saver, which draws no text, loaded Xft or fontconfig"
+  fi
+  echo "ok: the saver runs without Xft and fontconfig"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+  start_dialog /c
+  maps_name "$prism" 'libXft\.so' && maps_name "$prism" 'libfontconfig\.so' \
+    || fail "the dialog shows its words without having loaded Xft and fontconfig"
+  echo "ok: the dialog loaded them for its words"
+  click_client $cancel_button
+  expect_exit_0 "$prism" 3000 "dialog after cancel"
+}
+
+# Without Xft the program still does all it does, only without words: the dialog opens and
+# saves, and a message box puts its text on stderr instead. Xft is hidden from this case's
+# program only, in a mount namespace of its own.
+case_no_text_library() {
+  local library
+  library=$(ldconfig -p | awk '$1 == "libXft.so.2" && /x86-64/ {print $NF; exit}')
+  [ -n "$library" ] && library=$(readlink -f "$library")
+  if [ -z "$library" ] || ! unshare --mount --propagation private -- true 2>/dev/null; then
+    echo "SKIP: no libXft.so.2 found, or no mount namespace for this user to hide it in"
+    exit 77
+  fi
+  : >"$work/empty"
+  without_xft() {
+    unshare --mount --propagation private -- sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' \
+      sh "$work/empty" "$library" "$PRISM" "$@" >>"$work/prism.log" 2>&1 &
+    prism=$!
+    started+=("$prism")
+  }
+  export XDG_CONFIG_HOME=$work/config
+  without_xft /c
+  wait_for_dialog
+  grep -q 'no text can be drawn' "$work/prism.log" || fail "no word on stderr that text cannot be drawn"
+  local shot
+  shot=$(screenshot dialog_without_text)
+  convert "$shot" -crop "250x217+$dx+$dy" +repage "$work/dialog-only.png"
+  [ "$(colours_in "$work/dialog-only.png" 0 0 250 50 | wc -l)" -gt 20 ] || fail "the banner is missing"
+  echo "ok: the dialog opened without Xft, its pictures drawn"
+  click_client $cycle_choice
+  click_client $save_button
+  expect_exit_0 "$prism" 3000 "dialog without Xft after choosing cycling and saving"
+  [ "$(stored_value)" = "sz:1" ] || fail "stored '$(stored_value)', not sz:1"
+  echo "ok: and it saved"
+
+  : >"$work/prism.log"
+  without_xft /a
+  expect_exit_0 "$prism" 3000 "password request without Xft"
+  grep -q 'Password not supported' "$work/prism.log" || fail "the message did not go to stderr"
+  echo "ok: the message box's text went to stderr"
 }
 
 # ---- arguments and signals ------------------------------------------------------------------

@@ -456,7 +456,8 @@ case_text_library_on_demand() {
 # program only, in a mount namespace of its own.
 case_no_text_library() {
   local library
-  library=$(ldconfig -p | awk '$1 == "libXft.so.2" && /x86-64/ {print $NF; exit}')
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, a failure under pipefail.
+  library=$(ldconfig -p | awk '$1 == "libXft.so.2" && /x86-64/ && !found {print $NF; found = 1}')
   [ -n "$library" ] && library=$(readlink -f "$library")
   if [ -z "$library" ] || ! unshare --mount --propagation private -- true 2>/dev/null; then
     echo "SKIP: no libXft.so.2 found, or no mount namespace for this user to hide it in"

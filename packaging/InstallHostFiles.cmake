@@ -3,7 +3,10 @@
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 set(saver "${prefix}/libexec/xscreensaver/prism-chorus")
 set(program "${prefix}/bin/prism-chorus")
-set(made "${PRISM_PACKAGING_BINARY_DIR}/made-when-installing")
+# One scratch folder per destination: the end-to-end cases install into several prefixes at
+# once, and a shared one would be emptied under another install's feet.
+string(MD5 destination "$ENV{DESTDIR}${prefix}")
+set(made "${PRISM_PACKAGING_BINARY_DIR}/made-when-installing/${destination}")
 file(REMOVE_RECURSE "${made}")
 
 configure_file("${PRISM_PACKAGING_DIR}/prism-chorus.desktop.in" "${made}/screensavers/prism-chorus.desktop" @ONLY)

@@ -4,19 +4,11 @@
 #   notes_x11.sh PRISM_CHORUS NOTES_CHECK
 set -uo pipefail
 program=$1 checker=$2
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-    return 0
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
+source "$(dirname "$0")/../lib.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/prism-notes.XXXXXX")
+started=()
+trap end_session EXIT
+start_xvfb
 
 status=0
 for mode in fixed cycling; do

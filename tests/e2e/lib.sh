@@ -49,10 +49,9 @@ expect_exit_0() {  # pid limit-ms what
   echo "ok: $3 (exit 0 within $(($(now_ms) - begin)) ms)"
 }
 
-stop() {  # pid: gone for good, and waited for
-  kill -KILL "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-  return 0
+stop() {  # pid: gone for good, and waited for (also under set -e)
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # For `trap end_session EXIT`: ends every process in $started and removes $work; KEEP=1 keeps

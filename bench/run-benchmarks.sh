@@ -14,6 +14,10 @@ cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" >/dev/null
 build=build/linux-release
 seconds=${PRISM_BENCH_SECONDS:-15}
+source tests/e2e/lib.sh
+work=$(mktemp -d "${TMPDIR:-/tmp}/prism-bench.XXXXXX")
+started=()
+trap end_session EXIT
 
 echo "== 1. frame step"
 "$build/bench/frame_step_bench" --benchmark_min_time=1 --benchmark_filter='3840'
@@ -33,11 +37,8 @@ rss() {  # resident size in kB
 # used by the command and by the X server over the measuring window.
 measure() {
   local name=$1; shift
-  local display=:$(( 150 + RANDOM % 50 ))
-  Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  local xvfb=$!
-  for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$display "$@" >/dev/null 2>&1 &
+  start_xvfb 1280x720x24
+  "$@" >/dev/null 2>&1 &
   local program=$!
   sleep 2
   local p0 x0 p1 x1 c0 c1 resident
@@ -47,8 +48,7 @@ measure() {
   resident=$(rss "$program")
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  stop "$xvfb"
   local hz; hz=$(getconf CLK_TCK)
   awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
     'BEGIN { printf "%-12s program %5.2f%%  X server %5.2f%%  total %5.2f%%  wake-ups %5.1f/s  RSS %5.1f MB\n", n, 100*p/hz/s, 100*x/hz/s, 100*(p+x)/hz/s, c/s, r/1024 }'
@@ -65,17 +65,14 @@ measure greynetic "$hacks/greynetic" --root --delay 50000
 # time to the first frame and the frame periods, from the moment each frame is handed to the
 # X backend.
 frames() {
-  local size=$1 runFor=$2 log display xvfb program
+  local size=$1 runFor=$2 log program
   log=$(mktemp)
-  display=:$(( 150 + RANDOM % 50 ))
-  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$display PRISM_FRAME_LOG=$log "$build/bench/prism-chorus-frametimes" /s &
+  start_xvfb "${size}x24"
+  PRISM_FRAME_LOG=$log "$build/bench/prism-chorus-frametimes" /s &
   program=$!
   sleep "$runFor"
   kill "$program"; wait "$program" || true
-  kill "$xvfb"; wait "$xvfb" 2>/dev/null || true
+  stop "$xvfb"
   awk -v size="$size" '$1 == "start" { start = $2; next }
        { t[n++] = $1 }
        END {

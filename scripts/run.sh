@@ -16,19 +16,17 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p out
-display=:$(( 90 + RANDOM % 100 ))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+source tests/e2e/lib.sh
+work=$(mktemp -d "${TMPDIR:-/tmp}/prism-run.XXXXXX")
+started=()
 saver=""
 cleanup() {
   # The saver ends on SIGTERM like on a close request; the X server goes after it.
   if [ -n "$saver" ]; then kill "$saver" 2>/dev/null || true; wait "$saver" 2>/dev/null || true; fi
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
+  end_session
 }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 "$program" "${@:-/s}" &
 saver=$!

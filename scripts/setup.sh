@@ -10,12 +10,12 @@ task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
-  # run.sh without a display: a private X server, xdpyinfo, screenshots and the animation
-  xvfb x11-utils imagemagick
+  # run.sh without a display: a private X server, screenshots and the animation
+  xvfb imagemagick
 )
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libxfixes-dev xdotool x11-xserver-utils
+  libxfixes-dev xdotool x11-utils x11-xserver-utils
   mingw-w64 wine wine64
   xscreensaver-data xscreensaver-data-extra
   # the hosts the saver runs under, and what their tests need

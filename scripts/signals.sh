@@ -29,22 +29,17 @@ GRAB=${GRAB:-$build/tests/e2e/signals/prism_grab_probe}
 for binary in "$PRISM" "$HOST" "$ROUND" "$GRAB"; do
   [ -x "$binary" ] || { echo "no $binary (build the linux preset)" >&2; exit 2; }
 done
-for tool in Xvfb xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh installs it)" >&2; exit 2; }
-done
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+need_tools Xvfb xwininfo
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-signals.XXXXXX")
 # The preview lock and the settings live here, away from the user's and from other runs.
 export XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
 unset XSCREENSAVER_WINDOW
 started=()
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+host_log=$work/round.log
+wait_step=0.02  # many short waits a round: look more often than the end-to-end cases do
+trap end_session EXIT
 
 failures=0
 fail() {  # case, what went wrong; the program's output of the round follows
@@ -52,49 +47,6 @@ fail() {  # case, what went wrong; the program's output of the round follows
   if [ -s "$work/round.log" ]; then sed 's/^/    | /' "$work/round.log" | tail -n 15 >&2; fi
   failures=$((failures + 1))
 }
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-wait_until() {  # ms command...
-  local deadline=$(($(now_ms) + $1))
-  shift
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.02
-  done
-}
-running() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-not_running() { ! running "$1"; }
-
-# A private Xvfb: its pid goes to $xvfb, its display to DISPLAY.
-start_xvfb() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  started+=("$xvfb")
-  wait_until 10000 grep -qs '[0-9]' "$work/display" || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 2; }
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-}
-stop() {  # pid: gone for good, and waited for
-  kill -KILL "$1" 2>/dev/null
-  wait "$1" 2>/dev/null
-  return 0
-}
-
-# A host window (prism_host_window) of the given size: its id goes to $host, its pid to $host_pid.
-start_host() {
-  : >"$work/host.id"
-  "$HOST" "$@" >"$work/host.id" 2>>"$work/round.log" &
-  host_pid=$!
-  started+=("$host_pid")
-  wait_until 5000 grep -q '[0-9]' "$work/host.id" || return 1
-  host=$(tr -dc 0-9 <"$work/host.id")
-}
-has_child() { xwininfo -children -id "$1" 2>/dev/null | grep -q '^ *0x[0-9a-f]* '; }
 
 # The arguments of a mode ($arguments) and what its environment adds ($environment); hosted
 # modes get a fresh host window first.
@@ -162,6 +114,19 @@ judge() {  # case line signal-name accepted-exit-1-text
   fi
 }
 
+# The end of a round ($mode, $name, $line and what judge set): its host goes; after /p a new
+# preview must start, the lock being free; the round is counted and shown.
+end_round() {  # tally-key
+  [ -n "$host_pid" ] && stop "$host_pid"
+  if [ "$mode" = /p ]; then
+    local failures_before=$failures
+    lock_free "$name"
+    [ "$failures" -eq "$failures_before" ] || passed=0
+  fi
+  tally "$1" "$passed" "$before" "$ms"
+  echo "$([ "$passed" -eq 1 ] && echo ok || echo FAILED): $name: $line"
+}
+
 random_delay() {  # round -> ms: every fourth in the first 20 ms
   if [ $(($1 % 4)) -eq 1 ]; then echo $((RANDOM % 21)); else echo $((RANDOM % 1501)); fi
 }
@@ -208,14 +173,7 @@ for ((round = 1; round <= rounds; round++)); do
       if [ "$before" -eq 0 ]; then
         probe=$("$GRAB" 1000) || { fail "$name" "another client cannot grab: $probe"; passed=0; }
       fi
-      [ -n "$host_pid" ] && stop "$host_pid"
-      if [ "$mode" = /p ]; then
-        failures_before=$failures
-        lock_free "$name"
-        [ "$failures" -eq "$failures_before" ] || passed=0
-      fi
-      tally "$mode SIG$signal" "$passed" "$before" "$ms"
-      echo "$([ "$passed" -eq 1 ] && echo ok || echo FAILED): $name: $line"
+      end_round "$mode SIG$signal"
     done
   done
 done
@@ -234,15 +192,8 @@ for ((round = 1; round <= losses; round++)); do
     line=$(env "${environment[@]}" "$ROUND" --at "$xvfb" "$how" "$delay" "$PRISM" "${arguments[@]}" 2>>"$work/round.log")
     judge "$name" "$line" "" "cannot open the X display"
     wait "$xvfb" 2>/dev/null
-    [ -n "$host_pid" ] && stop "$host_pid"
-    if [ "$mode" = /p ]; then
-      start_xvfb
-      failures_before=$failures
-      lock_free "$name"
-      [ "$failures" -eq "$failures_before" ] || passed=0
-    fi
-    tally "$mode server-$how" "$passed" "$before" "$ms"
-    echo "$([ "$passed" -eq 1 ] && echo ok || echo FAILED): $name: $line"
+    [ "$mode" != /p ] || start_xvfb  # for the lock check
+    end_round "$mode server-$how"
   done
 done
 stop "$xvfb"

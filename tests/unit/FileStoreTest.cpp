@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "StoreRules.h"
+#include "StoredValues.h"
 #include "platform/Messages.h"
 #include "platform/posix/PosixSettings.h"
 #include "platform/posix/SettingsFile.h"
@@ -35,15 +36,6 @@ using Platform::StoredValue;
 const std::string KeyName = "Software\\Brightloom";
 const std::string SectionPath = "Software\\Brightloom\\PrismChorus";
 
-StoredValue Value(std::uint32_t type, const std::string& data) {
-    StoredValue value;
-    value.Type = type;
-    value.Data = data;
-    return value;
-}
-template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
-}
 const StoredValue One = Value(REG_SZ, Bytes("1\0"));
 const StoredValue Zero = Value(REG_SZ, Bytes("0\0"));
 const std::string Head = "[Software\\Brightloom\\PrismChorus]\n";

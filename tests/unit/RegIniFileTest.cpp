@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "StoredValues.h"
 #include "framework/Registry.h"
 #include "platform/Messages.h"
 #include "platform/headless/HeadlessSettings.h"
@@ -20,12 +21,6 @@ const std::string Ident = "Color";
 
 using Platform::StoredValue;
 
-StoredValue Value(std::uint32_t type, const std::string& data) {
-    StoredValue value;
-    value.Type = type;
-    value.Data = data;
-    return value;
-}
 StoredValue Text(const std::string& text) { return Value(REG_SZ, text + '\0'); }
 
 // What the section holds before the call, and which fault the store shows during it.
@@ -73,10 +68,6 @@ constexpr Before Holds = Before::HoldsValue;
 constexpr Fault Ok = Fault::None;
 const StoredValue NoValue;
 const std::optional<StoredValue> Nothing;
-// Every byte of a literal but the terminator the compiler adds, so embedded NULs count.
-template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
-}
 const std::string DwordOne = Bytes("\x01\x00\x00\x00");
 
 const Case Cases[] = {

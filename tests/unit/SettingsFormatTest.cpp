@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "StoredValues.h"
 #include "platform/Messages.h"
 #include "platform/posix/SettingsFormat.h"
 
@@ -14,15 +15,6 @@ using Platform::StoredValue;
 
 const std::string SectionPath = "Software\\Brightloom\\PrismChorus";
 
-StoredValue Value(std::uint32_t type, const std::string& data) {
-    StoredValue value;
-    value.Type = type;
-    value.Data = data;
-    return value;
-}
-template <std::size_t N> std::string Bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
-}
 const StoredValue One = Value(REG_SZ, Bytes("1\0"));
 
 // ---- the text format --------------------------------------------------------------------

@@ -14,6 +14,8 @@ set -euo pipefail
 : "${NOTES_CHECK:?NOTES_CHECK must name the notes checker}"
 case_name=${1:?which case}
 artifacts=${ARTIFACTS:-}
+artifact_prefix=$case_name-
+source "$(dirname "$0")/../lib.sh"
 
 # The MATE case runs its middle part again in a D-Bus session of its own, in the same folder.
 inner=""
@@ -42,13 +44,13 @@ session_pids() {
   return 0
 }
 
+# A chance to end as asked first; what is left of the session then goes the hard way.
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   sleep 0.2
-  for pid in $(session_pids) "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
+  for pid in $(session_pids); do kill -KILL "$pid" 2>/dev/null || true; done
+  end_session
 }
 [ -n "$inner" ] || trap cleanup EXIT
 
@@ -63,54 +65,12 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
-done
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Polls a command until it succeeds or the time (ms) runs out.
-wait_until() {
-  local limit=$1
-  shift
-  local deadline=$(($(now_ms) + limit))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-# A process that has exited but was not reaped yet counts as ended.
-running() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-not_running() { ! running "$1"; }
-
-start_xvfb() {
-  # -displayfd picks a free display and tells it once the server is ready; -noreset keeps the
-  # server as it is when its last client leaves; a local server without -auth lets the hosts'
-  # unprivileged user in.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  started+=($!)
-  wait_until 10000 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-  export DISPLAY
-}
+need_tools Xvfb xdotool xwininfo import convert
 
 # Installs the build under a prefix of this case: $prefix/libexec/xscreensaver/prism-chorus...
 install_to() {  # prefix [DESTDIR]
   DESTDIR=${2:-} cmake --install "$BUILD_DIR" --prefix "$1" >"$work/install.log" 2>&1 \
     || fail "cmake --install failed: $(cat "$work/install.log")"
-}
-
-screenshot() {  # name -> path of a PNG of the whole screen, kept in $ARTIFACTS
-  local path="$work/$1.png"
-  import -window root "$path"
-  if [ -n "$artifacts" ]; then mkdir -p "$artifacts" && cp "$path" "$artifacts/$case_name-$1.png"; fi
-  echo "$path"
 }
 
 # Shots for the notes checker, which follows the notes from shot to shot by their steps.
@@ -130,15 +90,6 @@ notes_shots() {  # mode name count -> the paths, one a line
   done
 }
 
-colours_in() {  # png x y width height -> the colours found there, one a line
-  convert "$1" -crop "$4x$5+$2+$3" +repage -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u
-}
-only_colour() {  # colour png x y width height
-  local colour=$1 found
-  shift
-  found=$(colours_in "$@")
-  [ "$found" = "$colour" ] || fail "not only $colour at $4x$5+$2+$3: $(echo "$found" | head -n 5 | tr '\n' ' ')"
-}
 lit() {  # png x y width height: anything but black there
   colours_in "$@" | grep -qv '^#000000$'
 }
@@ -148,15 +99,6 @@ band_lit_now() {  # x y width height: a fresh screenshot shows notes there
   lit "$shot" "$@"
 }
 
-geometry() {  # window -> "x y width height", absolute
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
-children_of() {  # window -> "id WxH+x+y" per child
-  xwininfo -children -id "$1" 2>/dev/null | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'
-}
-child_of() { children_of "$1" | head -n 1 | cut -d' ' -f1; }
-has_child() { [ -n "$(child_of "$1")" ]; }
 child_is() { [ "$(children_of "$1")" = "$2" ]; }  # window "id WxH+x+y"
 child_size_is() { children_of "$1" | grep -q " $2+0+0\$"; }  # window WxH
 
@@ -205,22 +147,21 @@ start_saver() {
   saver=$!
   started+=("$saver")
 }
-expect_exit_0() {  # pid limit-ms what
-  local pid=$1 rc=0 begin
-  begin=$(now_ms)
-  wait_until "$2" not_running "$pid" || fail "$3: still running after $2 ms"
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "$3: exit code $rc"
-  echo "ok: $3 (exit 0 within $(($(now_ms) - begin)) ms)"
-}
 
-# A stand-in host window of the given geometry: its id goes to $host (decimal).
-start_host() {
-  "$HOST" "$1" >"$work/host.id" 2>>"$work/host.log" &
-  host_pid=$!
-  started+=("$host_pid")
-  wait_until 5000 grep -q '[0-9]' "$work/host.id" || fail "the host window did not start"
-  host=$(tr -dc 0-9 <"$work/host.id")
+# xsecurelock's reset after its password prompt (SIGUSR1): the flight starts again in a new
+# window inside the host's, in the same process.
+expect_reset() {  # host-window saver-pid
+  local before
+  before=$(child_of "$1")
+  kill -USR1 "$2"
+  wait_until 3000 child_changed "$1" "$before" || fail "SIGUSR1 did not start the flight again"
+  running "$2" || fail "SIGUSR1 ended the saver"
+  echo "ok: SIGUSR1 starts the flight again"
+}
+child_changed() {  # window earlier-child
+  local now
+  now=$(child_of "$1")
+  [ -n "$now" ] && [ "$now" != "$2" ]
 }
 
 # The saver's band inside a window at x, y of size w, h: notes in the middle 160 rows (all of
@@ -337,7 +278,7 @@ case_window_id() {
   start_xvfb
   local format id
   for format in hex decimal; do
-    start_host 400x300+100+80
+    start_host 400x300+100+80 || fail "the host window did not start"
     [ "$format" = hex ] && id=$(printf '0x%x' "$host") || id=$host
     start_saver --window-id "$id"
     wait_until 5000 has_child "$host" || fail "$format id $id: no window inside the host"
@@ -371,13 +312,7 @@ case_window_id() {
   wait_until 3000 child_size_is "$host" 600x400 || fail "the saver did not follow the resize: $(children_of "$host")"
   check_band window-id-resized 100 80 600 400
 
-  # xsecurelock's reset starts the flight again in a new window, in the same process.
-  local before after
-  before=$(child_of "$host")
-  kill -USR1 "$saver"
-  reset_done() { after=$(child_of "$host"); [ -n "$after" ] && [ "$after" != "$before" ]; }
-  wait_until 3000 reset_done || fail "SIGUSR1 did not start the flight again"
-  running "$saver" || fail "SIGUSR1 ended the saver"
+  expect_reset "$host" "$saver"
   check_band window-id-reset 100 80 600 400
 
   # The host closes its window: the saver ends at once.
@@ -391,7 +326,7 @@ case_root_window() {
   prefix=$work/prefix
   install_to "$prefix"
   start_xvfb
-  start_host 300x420+50+200
+  start_host 300x420+50+200 || fail "the host window did not start"
   env -u XSCREENSAVER_WINDOW "$prefix/libexec/xscreensaver/prism-chorus" --root >>"$work/saver.log" 2>&1 &
   saver=$!
   started+=("$saver")
@@ -417,7 +352,7 @@ case_colour_switches() {
     [ "$switch" = --cycle ] && stored=0 mode=cycling || stored=1 mode=fixed
     printf '[Software\\Brightloom]\n[Software\\Brightloom\\PrismChorus]\nColor=sz:%s\n' "$stored" >"$settings"
     cp "$settings" "$work/settings.before"
-    start_host 1024x768+0+0
+    start_host 1024x768+0+0 || fail "the host window did not start"
     start_saver --window-id "$host" "$switch"
     wait_until 5000 band_lit_now 0 304 1024 160 || fail "$switch: no notes"
     sleep 1.5  # a few notes on the screen to follow from shot to shot
@@ -539,15 +474,7 @@ case_xsecurelock() {
   check_band xsecurelock-left 0 0 512 768
   check_band xsecurelock-right 512 0 512 768
 
-  # The reset after the password prompt: the flight starts again, the saver stays.
-  window=$(window_of "${pids[0]}")
-  local before after
-  before=$(child_of "$window")
-  kill -USR1 "${pids[0]}"
-  reset_done() { after=$(child_of "$window"); [ -n "$after" ] && [ "$after" != "$before" ]; }
-  wait_until 3000 reset_done || fail "SIGUSR1 did not start the flight again"
-  running "${pids[0]}" || fail "SIGUSR1 ended the saver"
-  echo "ok: SIGUSR1 starts the flight again"
+  expect_reset "$(window_of "${pids[0]}")" "${pids[0]}"
 
   kill -TERM "$locker"  # the reaper passes it on to xsecurelock, which ends its savers
   for pid in "${pids[@]}"; do expect_reaped_0 "$pid" 1000 "saver $pid after xsecurelock ended"; done

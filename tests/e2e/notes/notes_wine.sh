@@ -6,12 +6,11 @@ source "$(dirname "$0")/../wine/wine-session.sh"
 checker=$4
 prism_wine_session "$1" "$2" "$3"
 
-key='HKCU\Software\Brightloom\PrismChorus'
 for mode in fixed cycling; do
     if [[ $mode == cycling ]]; then
-        wine reg add "$key" /v Color /t REG_SZ /d 1 /f >/dev/null 2>&1
+        wine reg add "$SECTION" /v Color /t REG_SZ /d 1 /f >/dev/null 2>&1
     else
-        wine reg delete "$key" /v Color /f >/dev/null 2>&1
+        wine reg delete "$SECTION" /v Color /f >/dev/null 2>&1
     fi
     wine "$SCR" /s >/dev/null 2>&1 &
     pid=$!
@@ -31,11 +30,6 @@ for mode in fixed cycling; do
         esac
     done < <("$checker" "$mode" "${shots[@]}")
     xdotool key Escape
-    if wait_exit "$pid" 5; then
-        check "$mode: the saver ended on a key with 0" [ "$EXIT_STATUS" -eq 0 ]
-    else
-        fail "$mode: the saver still runs after a key"
-        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    fi
+    check_ends "$pid" "$mode: the saver ends on a key with 0"
 done
 finish

@@ -8,31 +8,21 @@
 #   notes_x11.sh PRISM_CHORUS NOTES_CHECK [shared|plain|refused]
 set -uo pipefail
 program=$1 checker=$2 server=${3:-shared}
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-    return 0
-}
-trap cleanup EXIT
-
-xvfb_command=(Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp)
+source "$(dirname "$0")/../lib.sh"
+work=$(mktemp -d "${TMPDIR:-/tmp}/prism-notes.XXXXXX")
+started=()
+trap end_session EXIT
 case $server in
-    shared) ;;
-    plain) xvfb_command+=(-extension MIT-SHM) ;;
+    shared) start_xvfb ;;
+    plain) start_xvfb 1024x768x24 -extension MIT-SHM ;;
     refused)
         if ! unshare --ipc true 2>/dev/null; then
             echo "SKIP: no IPC namespace can be made here (needs root)"
             exit 77
         fi
-        xvfb_command=(unshare --ipc "${xvfb_command[@]}") ;;
+        xvfb_wrapper="unshare --ipc" start_xvfb ;;
     *) echo "unknown server kind $server" >&2; exit 2 ;;
 esac
-"${xvfb_command[@]}" 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
 
 status=0
 for mode in fixed cycling; do

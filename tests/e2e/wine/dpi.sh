@@ -10,21 +10,10 @@ WIDTH=3840 HEIGHT=2160
 BAND=320                                  # 160 rows at 96 dpi
 TOP=$(((HEIGHT - BAND) / 2)) BOTTOM=$(((HEIGHT + BAND) / 2 - 1))
 
-# The maximum of all channels in rows [first, last] of a screenshot: 0 means black.
-rows_max() { convert "$1" -crop "${WIDTH}x$(($3 - $2 + 1))+0+$2" +repage -format '%[max]' info:; }
 # The bounding box of what is lit in rows [first, last]: "WxH+X+Y" relative to the crop.
 lit_box() { convert "$1" -crop "${WIDTH}x$(($3 - $2 + 1))+0+$2" +repage -format '%@' info:; }
 
-saver_window() { WINDOW=$(helper saver-window) && [[ -n $WINDOW ]]; }
-
-helper cursor-to 500 400 >/dev/null
-wine "$SCR" /s >/dev/null 2>&1 &
-pid=$!
-if ! wait_for 20 saver_window; then
-    fail "no saver window appeared"
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    finish
-fi
+start_saver "on the 4K screen" 20 || finish
 check "the window covers the 4K screen ($WINDOW)" [ "$WINDOW" = "0 0 $WIDTH $HEIGHT topmost" ]
 # Let the first notes come in from the right edge, then look at three moments.
 sleep 3
@@ -49,10 +38,5 @@ xdotool mousemove 520 420
 sleep 1.5
 check "a move of 20 px on both axes keeps it running" kill -0 "$pid"
 xdotool mousemove 521 420
-if wait_exit "$pid" 5; then
-    check "a move of 21 px ends it (exit code $EXIT_STATUS)" [ "$EXIT_STATUS" -eq 0 ]
-else
-    fail "a move of 21 px did not end it"
-    kill "$pid"; wait "$pid" 2>/dev/null
-fi
+check_ends "$pid" "a move of 21 px ends it with 0"
 finish

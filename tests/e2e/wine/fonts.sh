@@ -7,8 +7,6 @@
 source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
-dialog_shown() { DIALOG=$(helper settings-window) && [[ -n $DIALOG ]]; }
-
 # What this prefix does to the dialog's face: where the mapped face lacks the version's
 # letters, a dialog drawing in it blindly shows boxes.
 read -r _ missing _ face <<<"$(helper glyphs 'ver 1.0')"
@@ -44,10 +42,7 @@ if wait_for 15 dialog_shown; then
     # The pointer on bare background: no highlight, no hint.
     xdotool mousemove --sync $((CX + 6)) $((CY + 130))
     sleep 1
-    SHOT=$PRISM_WORK/root.png
-    import -window root "$SHOT"
-    geometry=$(sed -n 's/^window \([0-9-]*\),\([0-9-]*\) \([0-9]*x[0-9]*\)$/\3+\1+\2/p' <<<"$DIALOG")
-    convert "$SHOT" -crop "$geometry" +repage "$ARTEFACTS/fonts.png"
+    snapshot fonts.png
     # Each text, where the dialog draws it (client area), its ink and the fewest shapes it has.
     while IFS='|' read -r name place; do
         read -r x y w h ink least <<<"$place"

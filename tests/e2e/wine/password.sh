@@ -4,8 +4,6 @@
 source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
-message_box() { TEXTS=$(helper message-box "Prism Chorus") && [[ -n $TEXTS ]]; }
-
 wine "$SCR" /a >/dev/null 2>&1 &
 pid=$!
 if wait_for 15 message_box; then
@@ -19,10 +17,5 @@ if wait_for 15 message_box; then
 else
     fail "a message box captioned \"Prism Chorus\" appears"
 fi
-if wait_exit "$pid" 5; then
-    check "the run ends with 0 once it is dismissed" [ "$EXIT_STATUS" -eq 0 ]
-else
-    fail "the run ends with 0 once it is dismissed"
-    kill "$pid"; wait "$pid" 2>/dev/null
-fi
+check_ends "$pid" "the run ends with 0 once it is dismissed"
 finish

@@ -4,10 +4,8 @@
 source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
-START_X=500 START_Y=400
-
-# Each case is a run of "/s": its name, then steps of an xdotool command and what must follow
-# it, "alive" (still running 1.5 s later) or "ends" (exits with 0).
+# Each case is a run of "/s" with the cursor at 500,400: its name, then steps of an xdotool
+# command and what must follow it, "alive" (still running 1.5 s later) or "ends" (exits with 0).
 CASES=(
     "a still cursor and 10 px on both axes keep it, 11 px on one axis ends it|mousemove 510 410:alive|mousemove 511 410:ends"
     "11 px upwards ends it|mousemove 500 389:ends"
@@ -17,22 +15,11 @@ CASES=(
     "Shift alone ends it|key Shift_L:ends"
 )
 
-saver_window() { WINDOW=$(helper saver-window) && [[ -n $WINDOW ]]; }
-# The maximum of all channels in rows [first, last] of a screenshot: 0 means black.
-rows_max() { convert "$1" -crop "1024x$(($3 - $2 + 1))+0+$2" +repage -format '%[max]' info:; }
-
 first=1
 for entry in "${CASES[@]}"; do
     IFS='|' read -r -a steps <<<"$entry"
     name=${steps[0]}
-    helper cursor-to $START_X $START_Y >/dev/null
-    wine "$SCR" /s >/dev/null 2>&1 &
-    pid=$!
-    if ! wait_for 15 saver_window; then
-        fail "$name: no saver window appeared"
-        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-        continue
-    fi
+    start_saver "$name" || continue
     sleep 1
     if ((first)); then
         first=0

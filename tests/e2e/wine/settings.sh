@@ -6,9 +6,6 @@
 source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
-KEY='HKCU\Software\Brightloom'
-SECTION='HKCU\Software\Brightloom\PrismChorus'
-
 # Places in the client area, from the dialog's layout: the two choices' rows, the buttons where
 # the dialog puts them (save 40..105, cancel 145..210), a spot where save stands in both its
 # places (the layout's 56..121 when the setting could not be read), the link, bare background.
@@ -28,10 +25,6 @@ stored() {  # the stored Color as "TYPE DATA", empty when there is none
     wine reg query "$SECTION" /v Color 2>/dev/null | tr -d '\r' | awk '$1 == "Color" { print $2, $3 }'
 }
 store() { wine reg add "$SECTION" /v Color /t "$1" /d "$2" /f >/dev/null 2>&1; }
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-key_missing() { ! key_exists "$1"; }
-
-dialog_shown() { DIALOG=$(helper settings-window) && [[ -n $DIALOG ]]; }
 # start_dialog ARGS...: runs the program and waits for its dialog; PID, CX and CY (the client
 # area's origin on the screen) describe it.
 start_dialog() {
@@ -75,13 +68,6 @@ white_pixels() { region "$@" -fill black +opaque white -format '%[fx:round(mean*
 dark_pixels() { region "$@" -colorspace gray -threshold 35% -negate -format '%[fx:round(mean*w*h)]' info:; }
 region_max() { region "$@" -format '%[max]' info:; }
 colours() { region "$@" -format '%k' info:; }
-SHOT=$PRISM_WORK/root.png
-snapshot() {  # snapshot NAME: the screen in SHOT, the dialog's window in ARTEFACTS/NAME
-    import -window root "$SHOT"
-    local geometry
-    geometry=$(sed -n 's/^window \([0-9-]*\),\([0-9-]*\) \([0-9]*x[0-9]*\)$/\3+\1+\2/p' <<<"$DIALOG")
-    convert "$SHOT" -crop "$geometry" +repage "$ARTEFACTS/$1"
-}
 
 # ---- the dialog as it opens, with nothing stored ----------------------------------------
 
@@ -215,7 +201,6 @@ fi
 # ---- a stored value of the wrong type -----------------------------------------------------
 
 store REG_DWORD 1
-message_box() { TEXTS=$(helper message-box "Prism Chorus") && [[ -n $TEXTS ]]; }
 wine "$SCR" /c >/dev/null 2>&1 &
 PID=$!
 if wait_for 15 message_box; then

@@ -6,42 +6,22 @@
 source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
-KEY='HKCU\Software\Brightloom'
-SECTION='HKCU\Software\Brightloom\PrismChorus'
-
-key_exists() { wine reg query "$1" >/dev/null 2>&1; }
-key_missing() { ! key_exists "$1"; }
-saver_window() { WINDOW=$(helper saver-window) && [[ -n $WINDOW ]]; }
-message_box() { TEXTS=$(helper message-box "Prism Chorus") && [[ -n $TEXTS ]]; }
 no_message_box() { ! message_box; }
-# The maximum of all channels in rows [first, last] of a screenshot: 0 means black.
-rows_max() { convert "$1" -crop "1024x$(($3 - $2 + 1))+0+$2" +repage -format '%[max]' info:; }
 # ends_on_key NAME: a key ends the saver with exit code 0 within 5 s.
 ends_on_key() {
     xdotool key a
-    if wait_exit "$pid" 5; then
-        check "$1: a key ends it with 0 (exit code $EXIT_STATUS)" [ "$EXIT_STATUS" -eq 0 ]
-    else
-        fail "$1: a key ends it"
-        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-    fi
+    check_ends "$pid" "$1: a key ends it with 0"
 }
 
 # ---- nothing stored: the run makes the key ---------------------------------------------------
 
 check "no key 'Software\\Brightloom' before the first run" key_missing "$KEY"
-helper cursor-to 500 400 >/dev/null
-wine "$SCR" /s >/dev/null 2>&1 &
-pid=$!
-if wait_for 15 saver_window; then
+if start_saver "nothing stored"; then
     sleep 1
     check "with nothing stored no message box appears" no_message_box
     ends_on_key "nothing stored"
     check "the run made the key 'Software\\Brightloom'" key_exists "$KEY"
     check "and no section 'PrismChorus'" key_missing "$SECTION"
-else
-    fail "with nothing stored the saver window appears"
-    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 fi
 
 # ---- a REG_DWORD Color -----------------------------------------------------------------------

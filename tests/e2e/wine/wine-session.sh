@@ -1,10 +1,12 @@
-# Sourced by the Wine end-to-end scripts: a private X display and a fresh Wine prefix for one
-# script, cleaned up on exit, and the ok/not-ok bookkeeping of its cases.
+# Sourced by the Wine end-to-end scripts: a private X display (tests/e2e/lib.sh) and a fresh
+# Wine prefix for one script, cleaned up on exit, the ok/not-ok bookkeeping of its cases, and
+# what the scripts look at: the registry, the helper's views of the windows, screenshots.
 #   prism_wine_session SCR HELPER ARTEFACTS   (skips with 77 when SCR has not been built)
 # A scaled screen, set before the call (a 4K screen at 200 %: 3840x2160x24 and 192):
 #   PRISM_WINE_SCREEN   the X screen, WIDTHxHEIGHTxDEPTH (1024x768x24)
 #   PRISM_WINE_DPI      the prefix's pixels per inch (96)
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 
 PRISM_PASSED=0
 PRISM_FAILED=0
@@ -24,7 +26,7 @@ finish() {
 prism_cleanup() {
     # Our own prefix's server and its processes, then our own X server.
     [[ -n ${WINEPREFIX:-} && -d ${WINEPREFIX:-/nonexistent} ]] && wineserver -k >/dev/null 2>&1
-    [[ -n ${PRISM_XVFB_PID:-} ]] && kill "$PRISM_XVFB_PID" 2>/dev/null && wait "$PRISM_XVFB_PID" 2>/dev/null
+    [[ -n ${xvfb:-} ]] && stop "$xvfb"
     [[ -n ${PRISM_WORK:-} ]] && rm -rf "$PRISM_WORK"
     return 0
 }
@@ -35,25 +37,15 @@ prism_wine_session() {
         echo "skipped: $SCR has not been built (build the win-x64 preset first)"
         exit 77
     fi
-    local tool
-    for tool in wine wineboot wineserver winepath Xvfb xdotool import convert compare; do
-        command -v "$tool" >/dev/null || { echo "not ok - $tool is not installed"; exit 1; }
-    done
+    need_tools wine wineboot wineserver winepath Xvfb xdotool import convert compare
     [[ -f $HELPER ]] || { echo "not ok - the helper $HELPER has not been built"; exit 1; }
     mkdir -p "$ARTEFACTS"
     PRISM_WORK=$(mktemp -d)
+    work=$PRISM_WORK started=()
     trap prism_cleanup EXIT
-
-    # A display nobody else uses: Xvfb picks a free number and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 "${PRISM_WINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$PRISM_WORK/display" 2>/dev/null &
-    PRISM_XVFB_PID=$!
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $PRISM_WORK/display ]] && break
-        sleep 0.1
-    done
-    [[ -s $PRISM_WORK/display ]] || { echo "not ok - Xvfb did not start"; exit 1; }
-    export DISPLAY=:$(head -n1 "$PRISM_WORK/display")
+    SCREEN=${PRISM_WINE_SCREEN:-1024x768x24}
+    start_xvfb "$SCREEN"
+    SHOT=$PRISM_WORK/root.png
 
     export WINEPREFIX=$PRISM_WORK/wine WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     mkdir -p "$WINEPREFIX"
@@ -72,6 +64,54 @@ prism_wine_session() {
 }
 
 helper() { wine "$HELPER" "$@" 2>/dev/null | tr -d '\r'; }
+
+# ---- what the scripts look at --------------------------------------------------------------
+
+# The program's key and its section in the registry.
+KEY='HKCU\Software\Brightloom'
+SECTION='HKCU\Software\Brightloom\PrismChorus'
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+key_missing() { ! key_exists "$1"; }
+
+# What the helper sees, true once it is there: the saver's window (WINDOW), our message box
+# (its texts in TEXTS), the settings dialog (DIALOG).
+saver_window() { WINDOW=$(helper saver-window) && [[ -n $WINDOW ]]; }
+message_box() { TEXTS=$(helper message-box "Prism Chorus") && [[ -n $TEXTS ]]; }
+dialog_shown() { DIALOG=$(helper settings-window) && [[ -n $DIALOG ]]; }
+
+# rows_max PNG FIRST LAST: the maximum of all channels in those rows of a screenshot; 0 means
+# black.
+rows_max() { convert "$1" -crop "${SCREEN%%x*}x$(($3 - $2 + 1))+0+$2" +repage -format '%[max]' info:; }
+
+# snapshot NAME: the screen in SHOT, the dialog's window (as DIALOG places it) in ARTEFACTS/NAME.
+snapshot() {
+    import -window root "$SHOT"
+    local geometry
+    geometry=$(sed -n 's/^window \([0-9-]*\),\([0-9-]*\) \([0-9]*x[0-9]*\)$/\3+\1+\2/p' <<<"$DIALOG")
+    convert "$SHOT" -crop "$geometry" +repage "$ARTEFACTS/$1"
+}
+
+# start_saver NAME [SECONDS]: runs "/s" with the cursor at 500,400, its pid in pid, and waits
+# (15 s) for its window. When none shows, fails NAME, ends the run and returns 1.
+start_saver() {
+    helper cursor-to 500 400 >/dev/null
+    wine "$SCR" /s >/dev/null 2>&1 &
+    pid=$!
+    wait_for "${2:-15}" saver_window && return 0
+    fail "$1: no saver window appeared"
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    return 1
+}
+
+# check_ends PID NAME: the process ends within 5 s, with 0; one still running is ended.
+check_ends() {
+    if wait_exit "$1" 5; then
+        check "$2 (exit code $EXIT_STATUS)" [ "$EXIT_STATUS" -eq 0 ]
+    else
+        fail "$2 (still running 5 s later)"
+        kill "$1" 2>/dev/null; wait "$1" 2>/dev/null
+    fi
+}
 
 # wait_for SECONDS COMMAND...: retries the command every 0.2 s until it succeeds.
 wait_for() {

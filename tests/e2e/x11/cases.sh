@@ -10,17 +10,13 @@ set -euo pipefail
 case_name=${1:?which case}
 artifacts=${ARTIFACTS:-}
 
+source "$(dirname "$0")/../lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-e2e.XXXXXX")
 # The single-preview lock lives here, so parallel cases do not see each other's previews.
 export XDG_RUNTIME_DIR=$work
 started=()
-cleanup() {
-  local pid
-  for pid in "${started[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+host_log=$work/prism.log
+trap end_session EXIT
 
 fail() {
   echo "FAIL [$case_name]: $*" >&2
@@ -28,51 +24,7 @@ fail() {
   exit 1
 }
 
-for tool in Xvfb xdotool xwininfo import convert; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
-done
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Polls a command until it succeeds or the time (ms) runs out.
-wait_until() {
-  local limit=$1
-  shift
-  local deadline=$(($(now_ms) + limit))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
-
-# A child that has exited but was not waited for is a zombie; it does not count as running.
-running() {
-  local stat
-  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-  stat=${stat##*) }
-  [ "${stat%% *}" != Z ]
-}
-not_running() { ! running "$1"; }
-
-# Waits (ms) for a process of ours to end and checks that it ended with 0.
-expect_exit_0() {
-  local pid=$1 limit=$2 what=$3 rc=0
-  local begin
-  begin=$(now_ms)
-  wait_until "$limit" not_running "$pid" || fail "$what: still running after ${limit} ms"
-  wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || fail "$what: exit code $rc"
-  echo "ok: $what (exit 0 after $(($(now_ms) - begin)) ms)"
-}
-
-start_xvfb() {
-  # -displayfd lets the server pick a free display number and tell it once it is ready;
-  # -noreset keeps the pointer where xdotool puts it between two clients.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  started+=($!)
-  wait_until 10000 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
-}
+need_tools Xvfb xdotool xwininfo import convert
 
 # Starts prism-chorus with the given arguments; its pid goes to $prism.
 start_prism() {
@@ -93,28 +45,8 @@ start_saver() {
   sleep 0.3  # the saver takes its start position before it shows; let it settle on its first frames
 }
 
-geometry() {  # window -> "x y width height"
-  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
-}
-
-screenshot() {  # name -> path of a PNG of the whole screen
-  local path="$work/$1.png"
-  import -window root "$path"
-  if [ -n "$artifacts" ]; then mkdir -p "$artifacts" && cp "$path" "$artifacts/$1.png"; fi
-  echo "$path"
-}
-
-# The colours found in a rectangle of a picture, one "#RRGGBB" a line.
-colours_in() {  # png x y width height
-  convert "$1" -crop "$4x$5+$2+$3" +repage -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u
-}
-
-only_black() {  # png x y width height
-  local colours
-  colours=$(colours_in "$@")
-  [ "$colours" = "#000000" ] || fail "not black at $4x$5+$2+$3: $(echo "$colours" | head -n 5 | tr '\n' ' ')"
-}
+# Our message box (captioned "Prism Chorus"), once it shows: its id goes to $box.
+box_shown() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
 
 case_saver_covers_screen() {
   start_saver
@@ -124,8 +56,8 @@ case_saver_covers_screen() {
   local shot
   shot=$(screenshot saver)
   # The notes fly in the band of rows 304-463; everything else stays black.
-  only_black "$shot" 0 0 1024 304
-  only_black "$shot" 0 464 1024 304
+  only_colour '#000000' "$shot" 0 0 1024 304
+  only_colour '#000000' "$shot" 0 464 1024 304
   running "$prism" || fail "the saver ended by itself"
   kill -TERM "$prism"
   expect_exit_0 "$prism" 3000 "saver after SIGTERM"
@@ -202,9 +134,8 @@ case_sigterm_closes() {
 
 case_password_box() {
   start_prism /a
-  local box=""
-  find_box() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
-  wait_until 5000 find_box || fail "no message window titled Prism Chorus"
+  local box
+  wait_until 5000 box_shown || fail "no message window titled Prism Chorus"
   [ "$(xdotool getwindowname "$box")" = "Prism Chorus" ] || fail "title is '$(xdotool getwindowname "$box")'"
   read -r x y w h < <(geometry "$box")
   local dx=$(((1024 - w) / 2 - x)) dy=$(((768 - h) / 2 - y))
@@ -226,9 +157,8 @@ case_box_long_text() {
   local length
   for length in 2300 131000; do
     start_prism /p "$(head -c "$length" /dev/zero | tr '\0' 7)"
-    local box=""
-    find_box() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
-    wait_until 10000 find_box || fail "no error box titled Prism Chorus for $length digits"
+    local box
+    wait_until 10000 box_shown || fail "no error box titled Prism Chorus for $length digits"
     read -r x y w h < <(geometry "$box")
     [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] \
       || fail "the box for $length digits at $x,$y size ${w}x$h goes past the 1024x768 screen"
@@ -247,20 +177,8 @@ case_box_long_text() {
   done
 }
 
-children_of() { xwininfo -children -id "$1" | awk '/^ *0x[0-9a-f]+ / {print $1, $(NF-1)}'; }
-has_child() { [ -n "$(children_of "$1")" ]; }
-
-start_host() {  # [host_window options] -> $host (window id), $host_pid
-  : >"$work/host.id"
-  "$HOST" "$@" >"$work/host.id" 2>>"$work/prism.log" &
-  host_pid=$!
-  started+=("$host_pid")
-  wait_until 5000 grep -q '[0-9]' "$work/host.id" || fail "the host window did not start"
-  host=$(tr -dc 0-9 <"$work/host.id")
-}
-
 case_preview() {
-  start_host
+  start_host || fail "the host window did not start"
   start_prism /p "$host"
   local first=$prism
   wait_until 5000 has_child "$host" || fail "no preview window inside the host"
@@ -279,7 +197,7 @@ case_preview() {
   # The host going away takes the preview with it, and the lock is free again.
   kill -KILL "$host_pid"
   expect_exit_0 "$first" 1000 "preview after its host went away"
-  start_host
+  start_host || fail "the host window did not start"
   start_prism /p "$host"
   wait_until 5000 has_child "$host" || fail "a new preview after the first one did not start"
   echo "ok: a new preview starts"
@@ -292,13 +210,13 @@ case_preview() {
 case_preview_unusable_host() {
   local kind
   for kind in --input-only --vanish-when-shown --vanish-at-child; do
-    start_host "$kind"
+    start_host "$kind" || fail "the host window did not start"
     start_prism /p "$host"
     expect_exit_0 "$prism" 2000 "preview in a host made with $kind"
     kill -KILL "$host_pid"
   done
-  [ -z "$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null)" ] || fail "a box was left open"
-  start_host
+  ! box_shown || fail "a box was left open"
+  start_host || fail "the host window did not start"
   start_prism /p "$host"
   wait_until 5000 has_child "$host" || fail "the preview after them did not start"
   echo "ok: the lock was free again"
@@ -309,7 +227,7 @@ case_preview_unusable_host() {
 # A host of X's largest size: the preview takes its size but presents only its band, so it
 # stays small, keeps drawing and ends on SIGTERM at once.
 case_preview_huge_host() {
-  start_host --size 32767x32767
+  start_host --size 32767x32767 || fail "the host window did not start"
   start_prism /p "$host"
   wait_until 5000 has_child "$host" || fail "no preview window inside the host"
   local children
@@ -324,7 +242,7 @@ case_preview_huge_host() {
   local shot
   shot=$(screenshot preview_huge_host)
   # What shows of the window (its top left corner; the band is far below) is its black background.
-  only_black "$shot" 100 80 924 688
+  only_colour '#000000' "$shot" 100 80 924 688
   kill -TERM "$prism"
   expect_exit_0 "$prism" 1000 "preview in the huge host after SIGTERM"
 }
@@ -362,7 +280,7 @@ case_dialog_looks_right() {
   local shot
   shot=$(screenshot dialog)
   convert "$shot" -crop "250x217+$dx+$dy" +repage "$work/dialog-only.png"
-  [ -n "$artifacts" ] && cp "$work/dialog-only.png" "$artifacts/dialog-only.png"
+  keep_artifact "$work/dialog-only.png" dialog-only.png
   # The banner and the badge are many-coloured; the choices are white text on black; the
   # buttons are grey faces with dark text.
   [ "$(colours_in "$work/dialog-only.png" 0 0 250 50 | wc -l)" -gt 20 ] || fail "the banner is missing"
@@ -409,11 +327,8 @@ case_dialog_wrong_type() {
   start_prism /c
   # The error box comes first, while the dialog is being made; then the dialog opens in its
   # designed state.
-  named_window() { xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1; }
-  has_named_window() { [ -n "$(named_window)" ]; }
-  wait_until 5000 has_named_window || fail "no error box captioned Prism Chorus"
   local box
-  box=$(named_window)
+  wait_until 5000 box_shown || fail "no error box captioned Prism Chorus"
   screenshot dialog_wrong_type >/dev/null
   xdotool key Return
   dialog_shown() {
@@ -504,9 +419,7 @@ case_arguments_as_given() {
 
   # /p '12"34' names no number: the conversion error is shown, nothing is previewed.
   start_prism /p '12"34'
-  named_window() { xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1; }
-  has_named_window() { [ -n "$(named_window)" ]; }
-  wait_until 5000 has_named_window || fail "/p '12\"34' showed no error box"
+  wait_until 5000 box_shown || fail "/p '12\"34' showed no error box"
   screenshot preview_id_with_quote >/dev/null
   xdotool key Return
   expect_exit_0 "$prism" 3000 "/p '12\"34' after the error box"
@@ -522,8 +435,7 @@ case_termination_signals() {
         /c) start_dialog /c ;;
         /a)
           start_prism /a
-          find_box() { [ -n "$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null)" ]; }
-          wait_until 5000 find_box || fail "no password box"
+          wait_until 5000 box_shown || fail "no password box"
           ;;
       esac
       kill -"$signal" "$prism"
@@ -559,7 +471,7 @@ case_sigpipe_ignored() {
 # The X server going away ends the run with 0 and nothing else.
 case_display_lost() {
   start_saver
-  kill -KILL "${started[0]}"  # the Xvfb of this case
+  kill -KILL "$xvfb"
   expect_exit_0 "$prism" 3000 "saver after its X server went away"
   if grep -q 'ERROR' "$work/prism.log"; then fail "the sanitizers spoke: $(cat "$work/prism.log")"; fi
 }

@@ -63,6 +63,22 @@ case_saver_covers_screen() {
   expect_exit_0 "$prism" 3000 "saver after SIGTERM"
 }
 
+# The band lives in memory shared with the server. A saver killed outright cannot free it: the
+# system must, once the server has let go of the dead client's resources.
+case_killed_leaves_no_shared_memory() {
+  start_saver
+  local segment
+  # In the map a segment's inode field is its id: "... rw-s 00000000 00:01 <id> /SYSV...".
+  segment=$(awk '/SYSV/ {print $5; exit}' "/proc/$prism/maps")
+  [ -n "$segment" ] || fail "the saver has no shared memory attached"
+  segment_listed() { awk -v id="$segment" '$2 == id {found = 1} END {exit !found}' /proc/sysvipc/shm; }
+  segment_listed || fail "segment $segment is not in the system's list"
+  kill -KILL "$prism"
+  wait_until 5000 not_running "$prism" || fail "the saver outlived SIGKILL"
+  wait_until 5000 eval '! segment_listed' || fail "segment $segment is left behind after SIGKILL"
+  echo "ok: segment $segment went with the killed saver"
+}
+
 case_saver_hides_pointer() {
   : "${PROBE:?PROBE must name the cursor probe}"
   [ "$("$PROBE")" = visible ] || fail "the pointer is hidden before the saver starts"

@@ -2,7 +2,6 @@
 // refusal of the system's own screen-saver start, and the frame step of the notes.
 #include "Saver.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 

@@ -32,6 +32,25 @@ TRect Offset(const TRect& r, int dx, int dy) {
     return IsEmpty(r) ? TRect{} : Rect(r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy);
 }
 
+// Rectangles that hold two (of which one or both may be empty): one around both, or each on
+// its own, whichever costs less, a rectangle costing the pixels it is worth besides its own.
+struct Cover {
+    TRect rects[2];
+    std::int64_t cost;
+};
+
+Cover Cheaper(const TRect& a, const TRect& b) {
+    if (IsEmpty(a) || IsEmpty(b)) {
+        const TRect& one = IsEmpty(a) ? b : a;
+        return {{one, TRect{}}, IsEmpty(one) ? 0 : Area(one) + PixelsWorthARectangle};
+    }
+    const TRect both = Union(a, b);
+    const std::int64_t together = Area(both) + PixelsWorthARectangle;
+    const std::int64_t apart = Area(a) + Area(b) + 2 * PixelsWorthARectangle;
+    if (together <= apart) return {{both, TRect{}}, together};
+    return {{a, b}, apart};
+}
+
 }  // namespace
 
 void TImageStamps::Clear() {
@@ -79,10 +98,11 @@ void TImageStamps::TakeAwayTheRest() {
 const std::vector<TRect>& TImageStamps::Changed() {
     TakeAwayTheRest();
     // Only ink ever differs from black, so what changed lies within the ink of the stamps
-    // taken away and of those made since, taken pairwise in order.
+    // taken away and of those made since, taken pairwise in order: each pair in up to four
+    // rectangles.
     const std::size_t count = std::max(previous_.size(), stamps_.size());
     changed_.clear();
-    changed_.reserve(2 * count);
+    changed_.reserve(4 * count);
     for (std::size_t k = 0; k < count; ++k)
         AddChanged(k < previous_.size() ? &previous_[k] : nullptr, k < stamps_.size() ? &stamps_[k] : nullptr);
     return changed_;
@@ -91,33 +111,20 @@ const std::vector<TRect>& TImageStamps::Changed() {
 void TImageStamps::AddChanged(const Stamp* before, const Stamp* after) {
     // Clipped, so that what lies off the bitmap weighs nothing.
     const TRect whole = Rect(0, 0, bitmap_->GetWidth(), bitmap_->GetHeight());
-    const TRect was = before != nullptr ? Intersection(before->ink, whole) : TRect{};
-    const TRect is = after != nullptr ? Intersection(after->ink, whole) : TRect{};
-    if (IsEmpty(was) || IsEmpty(is)) {
-        if (!IsEmpty(was)) changed_.push_back(was);
-        if (!IsEmpty(is)) changed_.push_back(is);
-        return;
-    }
-    // One rectangle around both, the two on their own (a note that started over far away),
-    // or an upper and a lower one around both (their stems, and their heads): whichever
-    // costs least, a rectangle counting as the pixels it is worth.
-    const TRect both = Union(was, is);
-    std::int64_t cheapest = Area(both) + PixelsWorthARectangle;
-    TRect first = both, second;
-    const std::int64_t apart = Area(was) + Area(is) + 2 * PixelsWorthARectangle;
-    if (apart < cheapest) {
-        cheapest = apart;
-        first = was;
-        second = is;
-    }
-    if (!IsEmpty(before->lower) && !IsEmpty(after->lower)) {
-        const TRect upper = Intersection(Union(before->upper, after->upper), whole);
-        const TRect lower = Intersection(Union(before->lower, after->lower), whole);
-        if (Area(upper) + Area(lower) + 2 * PixelsWorthARectangle < cheapest) {
-            first = upper;
-            second = lower;
+    auto clipped = [&](const Stamp* stamp, TRect Stamp::*rect) { return stamp ? Intersection(stamp->*rect, whole) : TRect{}; };
+    // The ink of both whole, or (their stems, say, and their heads) its upper parts and its
+    // lower parts apart: whichever costs less.
+    const Cover all = Cheaper(clipped(before, &Stamp::ink), clipped(after, &Stamp::ink));
+    if (before != nullptr && after != nullptr && !IsEmpty(before->lower) && !IsEmpty(after->lower)) {
+        const Cover upper = Cheaper(clipped(before, &Stamp::upper), clipped(after, &Stamp::upper));
+        const Cover lower = Cheaper(clipped(before, &Stamp::lower), clipped(after, &Stamp::lower));
+        if (upper.cost + lower.cost < all.cost) {
+            for (const Cover* cover : {&upper, &lower})
+                for (const TRect& r : cover->rects)
+                    if (!IsEmpty(r)) changed_.push_back(r);
+            return;
         }
     }
-    if (!IsEmpty(first)) changed_.push_back(first);
-    if (!IsEmpty(second)) changed_.push_back(second);
+    for (const TRect& r : all.rects)
+        if (!IsEmpty(r)) changed_.push_back(r);
 }

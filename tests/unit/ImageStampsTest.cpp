@@ -99,8 +99,9 @@ protected:
             }
         EXPECT_EQ(wrong, 0) << name << ": pixels unlike the plain drawing";
         EXPECT_EQ(unnamed, 0) << name << ": changed pixels outside every named rectangle";
-        // A stamp and the one it replaces take at most two rectangles.
-        EXPECT_LE(changed.size(), 2 * std::max(frame.size(), lastCount_)) << name;
+        // A stamp and the one it replaces take at most four rectangles (their upper parts and
+        // their lower parts, each pair apart).
+        EXPECT_LE(changed.size(), 4 * std::max(frame.size(), lastCount_)) << name;
         lastCount_ = frame.size();
     }
 

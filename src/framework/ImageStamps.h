@@ -22,8 +22,8 @@ public:
     // over the stamps since Clear. Once the frame is over, the bitmap holds what filling it
     // black and drawing every stamp since Clear in order would give.
     void Draw(TImageList* list, int x, int y, int index);
-    // Ends the frame and names the parts of the bitmap (which may reach past its edges) that
-    // may differ from before Clear; every pixel outside them is as it was.
+    // Ends the frame and names the parts of the bitmap that may differ from before Clear, in
+    // a few rectangles inside it; every pixel outside them is as it was.
     const std::vector<TRect>& Changed();
 
 private:

@@ -2,7 +2,6 @@
 // refusal of the system's own screen-saver start, and the frame step of the notes.
 #include "Saver.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -42,8 +41,6 @@ int Scaled(int DesignedPixels) { return MulDiv(DesignedPixels, GetDpiForSystem()
 }  // namespace
 
 TSaverForm::TSaverForm(TComponent* Owner) : TForm(Owner, "SaverForm") {
-    // At most a cleared and a drawn cell per slot: sized once, so no frame allocates.
-    ChangedCells.reserve(20);
     PublishField("Image1", Image1);
     PublishField("Image2", Image2);
     PublishField("Image3", Image3);
@@ -115,6 +112,7 @@ void TSaverForm::BuildSprites() {
     BandBitmap->SetHeight(PreviewParent != 0 ? GetClientHeight() : Scaled(160));
     BandBitmap->Canvas()->Brush.Color = clBlack;
     BandBitmap->Canvas()->FillRect(Rect(0, 0, BandBitmap->GetWidth(), BandBitmap->GetHeight()));
+    BandNotes = std::make_unique<TImageStamps>(BandBitmap.get());
 
     // Cell sizes come from the client height alone, for the width too.
     CellBitmap = std::make_unique<TBitmap>();
@@ -174,45 +172,6 @@ void TSaverForm::FormDestroy(TObject*) {
     if (PreviewParent == 0) ShowCursor(TRUE);
 }
 
-TRect TSaverForm::CellOf(int Slot) const {
-    const TImageList* List = ShapeList(NoteShape[Slot]);
-    return Rect(NoteX[Slot], NoteY[Slot], NoteX[Slot] + List->GetWidth(), NoteY[Slot] + List->GetHeight());
-}
-
-void TSaverForm::ClearBand() {
-    // The band is black wherever no cell was drawn in the last frame. Of a last frame's cell,
-    // only what the slot's new cell leaves uncovered needs clearing: every cell is drawn
-    // whole, black included, so the new one overwrites the rest.
-    TCanvas* Band = BandBitmap->Canvas();
-    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
-        const TRect& Old = DrawnCells[SlotIndex];
-        const TRect New = CellOf(SlotIndex);
-        const int Top = std::max(Old.Top, New.Top), Bottom = std::min(Old.Bottom, New.Bottom);
-        if (Old.Left >= New.Right || New.Left >= Old.Right || Top >= Bottom) {
-            Band->FillRect(Old);
-            continue;
-        }
-        Band->FillRect(Rect(Old.Left, Old.Top, Old.Right, Top));          // above the new cell
-        Band->FillRect(Rect(Old.Left, Bottom, Old.Right, Old.Bottom));    // below it
-        Band->FillRect(Rect(Old.Left, Top, New.Left, Bottom));            // left of it
-        Band->FillRect(Rect(New.Right, Top, Old.Right, Bottom));          // right of it
-    }
-}
-
-void TSaverForm::NoteChanged(const TRect& Cleared, const TRect& Drawn) {
-    // A note that moved a few pixels overlaps where it was: one rectangle around both is
-    // sent instead of two. One that started over at the right edge is far from its old place.
-    const bool Overlap = Cleared.Left < Drawn.Right && Drawn.Left < Cleared.Right && Cleared.Top < Drawn.Bottom &&
-                         Drawn.Top < Cleared.Bottom;
-    if (Overlap) {
-        ChangedCells.push_back(Rect(std::min(Cleared.Left, Drawn.Left), std::min(Cleared.Top, Drawn.Top),
-                                    std::max(Cleared.Right, Drawn.Right), std::max(Cleared.Bottom, Drawn.Bottom)));
-        return;
-    }
-    if (Cleared.Width() > 0 && Cleared.Height() > 0) ChangedCells.push_back(Cleared);
-    ChangedCells.push_back(Drawn);
-}
-
 void TSaverForm::AppIdle(TObject*, bool& Done) {
     const std::uint64_t FrameEnd = MonotonicMicroseconds() + FramePeriod;
     DrawFrame();
@@ -225,6 +184,8 @@ void TSaverForm::AppIdle(TObject*, bool& Done) {
 void TSaverForm::DrawFrame() {
     // The quarter-note cell governs speed, spread and retirement of every shape.
     const std::int32_t W = ImageList1->GetWidth(), H = ImageList1->GetHeight();
+    // The band is black but for the notes drawn on it: taking the last frame's away blacks it.
+    BandNotes->Clear();
     for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
         const int i = SlotIndex;
         if (NoteFree[i]) {
@@ -243,17 +204,12 @@ void TSaverForm::DrawFrame() {
             NoteY[i] += BobStep(NotePhase[i]);
             NotePhase[i] = NotePhase[i] >= 7 ? 0 : NotePhase[i] + 1;
         }
-    }
-    ClearBand();
-    ChangedCells.clear();
-    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) {
-        const int i = SlotIndex;
-        ShapeList(NoteShape[i])->Draw(BandBitmap->Canvas(), NoteX[i], NoteY[i], NoteColor[i]);
-        NoteChanged(DrawnCells[i], CellOf(i));
-        DrawnCells[i] = CellOf(i);
+        // Opaque, in slot order: where cells overlap, the later slot's hides the earlier one.
+        BandNotes->Draw(ShapeList(NoteShape[i]), NoteX[i], NoteY[i], NoteColor[i]);
         if (NoteX[i] < -W) NoteFree[i] = true;
         if (CycleColors) NoteColor[i] = NoteColor[i] >= 6 ? 0 : NoteColor[i] + 1;
     }
     FirstFrame = false;
-    Canvas()->Draw(0, (GetClientHeight() - BandBitmap->GetHeight()) / 2, BandBitmap.get(), ChangedCells);
+    // Only what changed goes to the window; the rest of it shows the band already.
+    Canvas()->Draw(0, (GetClientHeight() - BandBitmap->GetHeight()) / 2, BandBitmap.get(), BandNotes->Changed());
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "framework/Forms.h"
+#include "framework/ImageStamps.h"
 #include "framework/ImgList.h"
 #include "framework/StdCtrls.h"
 
@@ -56,16 +56,9 @@ protected:
     void CreateParams(TCreateParams& Params) override;
 
 private:
-    // Where each slot's cell was drawn in the last frame. Clearing just those rectangles
-    // leaves the band exactly as a fill of all of it would, since nothing else draws there,
-    // and keeps a frame close to the cost of the one copy to the screen.
-    TRect DrawnCells[10] = {};
-    // The parts of the band that differ from what the window shows: the cells cleared and the
-    // cells drawn in this frame. Only they go to the window; the rest of it is black already.
-    std::vector<TRect> ChangedCells;
-    void ClearBand();
-    TRect CellOf(int Slot) const;  // where a slot's cell goes at its present place
-    void NoteChanged(const TRect& Cleared, const TRect& Drawn);
+    // The notes on the band: each frame takes the last frame's notes away and stamps the new
+    // ones, writing only the pixels that change, and names the parts the window must be sent.
+    std::unique_ptr<TImageStamps> BandNotes;
     void BuildSprites();
     void FillImageList(TImageList* List, TImage* Sheet, int Pitch, int RegionWidth);
     TImageList* ShapeList(int Shape) const;

@@ -146,23 +146,17 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
                                 {0, 0, bitmap->GetWidth(), bitmap->GetHeight()}, x, y);
         return;
     }
-    const int left = std::max(x, 0), top = std::max(y, 0);
-    const int right = std::min(x + bitmap->GetWidth(), bitmap_->GetWidth());
-    const int bottom = std::min(y + bitmap->GetHeight(), bitmap_->GetHeight());
-    if (right <= left || bottom <= top) return;
-    for (int row = top; row < bottom; ++row)
-        std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
-                    right - left,
-                    bitmap_->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap_->GetWidth() + left);
+    Draw(x, y, bitmap, Rect(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
 }
 
 void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed) {
     // Each part clipped to the bitmap, so a part that reaches past its edge shows no stray
-    // memory and an empty one is left out. The list is kept between calls: a frame allocates
-    // nothing once the first has sized it.
+    // memory and an empty one is left out. The list is kept between calls and takes the room
+    // the caller's list has: a caller that keeps its list (as a frame does) costs an
+    // allocation here only when its own grows, not at every new largest count of parts.
     std::vector<Platform::Rect>& parts = parts_;
     parts.clear();
-    parts.reserve(changed.size());
+    parts.reserve(changed.capacity());
     for (const TRect& part : changed) {
         const int left = std::max(part.Left, 0), top = std::max(part.Top, 0);
         const int right = std::min(part.Right, bitmap->GetWidth()), bottom = std::min(part.Bottom, bitmap->GetHeight());
@@ -173,14 +167,52 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& chan
         if (window_ != 0) Platform::PresentPixelRects(window_, bitmap->Pixels(), bitmap->GetWidth(), parts, x, y);
         return;
     }
-    for (const Platform::Rect& part : parts) {
-        const int left = std::max(x + part.Left, 0), top = std::max(y + part.Top, 0);
-        const int right = std::min(x + part.Right, bitmap_->GetWidth());
-        const int bottom = std::min(y + part.Bottom, bitmap_->GetHeight());
-        for (int row = top; row < bottom && left < right; ++row)
-            std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row - y) * bitmap->GetWidth() + (left - x),
-                        right - left,
-                        bitmap_->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap_->GetWidth() + left);
+    for (const Platform::Rect& part : parts) Draw(x, y, bitmap, Rect(part.Left, part.Top, part.Right, part.Bottom));
+}
+
+void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TRect& part) {
+    if (bitmap_ == nullptr) throw Exception("Parts of a bitmap are drawn on bitmap canvases only");
+    // The part within the source and, placed at (x, y), within this bitmap. Nothing is
+    // offset before the clip, since a pointer past either buffer may not even be formed.
+    const int left = std::max({part.Left, 0, -x}), top = std::max({part.Top, 0, -y});
+    const int right = std::min({part.Right, bitmap->GetWidth(), bitmap_->GetWidth() - x});
+    const int bottom = std::min({part.Bottom, bitmap->GetHeight(), bitmap_->GetHeight() - y});
+    if (left >= right || top >= bottom) return;
+    for (int row = top; row < bottom; ++row)
+        std::copy_n(bitmap->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap->GetWidth() + left, right - left,
+                    bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth() + (x + left));
+}
+
+void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TPixelRuns& runs) {
+    if (bitmap_ == nullptr) throw Exception("Pixel runs are drawn on bitmap canvases only");
+    const int top = std::max({runs.Bounds.Top, 0, -y});
+    const int bottom = std::min({runs.Bounds.Bottom, bitmap->GetHeight(), bitmap_->GetHeight() - y,
+                                 static_cast<int>(runs.RowStarts.size()) - 1});
+    const int lowest = std::max(0, -x), highest = std::min(bitmap->GetWidth(), bitmap_->GetWidth() - x);
+    for (int row = top; row < bottom; ++row) {
+        const std::uint32_t* from = bitmap->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap->GetWidth();
+        std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth();
+        for (int r = runs.RowStarts[static_cast<std::size_t>(row)]; r < runs.RowStarts[static_cast<std::size_t>(row) + 1]; ++r) {
+            const TPixelRun& run = runs.Runs[static_cast<std::size_t>(r)];
+            const int left = std::max(run.Left, lowest), right = std::min(run.Right, highest);
+            if (left < right) std::copy_n(from + left, right - left, to + (x + left));
+        }
+    }
+}
+
+void TCanvas::FillRuns(int x, int y, const TPixelRuns& runs) {
+    if (bitmap_ == nullptr) throw Exception("Pixel runs are filled on bitmap canvases only");
+    const std::uint32_t pixel = ColorToPixel(Brush.Color);
+    const int top = std::max({runs.Bounds.Top, 0, -y});
+    const int bottom = std::min({runs.Bounds.Bottom, bitmap_->GetHeight() - y, static_cast<int>(runs.RowStarts.size()) - 1});
+    const int lowest = std::max(0, -x), highest = bitmap_->GetWidth() - x;
+    for (int row = top; row < bottom; ++row) {
+        std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth();
+        for (int r = runs.RowStarts[static_cast<std::size_t>(row)]; r < runs.RowStarts[static_cast<std::size_t>(row) + 1]; ++r) {
+            const TPixelRun& run = runs.Runs[static_cast<std::size_t>(r)];
+            const int left = std::max(run.Left, lowest), right = std::min(run.Right, highest);
+            if (left < right) std::fill_n(to + (x + left), right - left, pixel);
+        }
     }
 }
 

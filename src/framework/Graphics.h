@@ -33,6 +33,15 @@ inline TRect Rect(int left, int top, int right, int bottom) { return {left, top,
 
 struct TPoint { int x = 0, y = 0; };
 
+// Some of a bitmap's pixels, row by row, as runs of columns [Left, Right): the runs of row y
+// are Runs[RowStarts[y]] up to Runs[RowStarts[y + 1]]. Bounds holds them all (empty for none).
+struct TPixelRun { int Left = 0, Right = 0; };
+struct TPixelRuns {
+    std::vector<int> RowStarts;
+    std::vector<TPixelRun> Runs;
+    TRect Bounds;
+};
+
 constexpr int SHIFTJIS_CHARSET = 128;
 constexpr int DEFAULT_CHARSET = 1;
 
@@ -67,6 +76,12 @@ public:
     // The same copy limited to the parts of the bitmap that changed since it was last drawn
     // here (bitmap coordinates): what is outside them is on this canvas already.
     void Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed);
+    // Copies of a bitmap placed at (x, y), between bitmaps only: the part inside `part`
+    // (bitmap coordinates), or only the pixels of `runs`, clipped as the whole draw would be.
+    void Draw(int x, int y, TBitmap* bitmap, const TRect& part);
+    void Draw(int x, int y, TBitmap* bitmap, const TPixelRuns& runs);
+    // Fills the pixels of `runs` placed at (x, y) with the brush, clipped; bitmaps only.
+    void FillRuns(int x, int y, const TPixelRuns& runs);
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text);
 

@@ -74,14 +74,15 @@ TEST(CanvasTest, FillRectAndDrawClipAtEveryEdge) {
 
 // Drawing wholly outside a bitmap (as the saver's cells do beyond the band's right edge in the
 // first frames) changes nothing and touches no memory outside its pixels. A zero-wide bitmap
-// has no pixel buffer at all, so an offset taken before clipping lands on a null pointer.
+// has no pixel buffer at all, so an offset taken before clipping lands on a null pointer. The
+// bitmap is white, so that erasing to black would show as well.
 struct OutsideCase {
     const char* name;
     int width, height;  // the bitmap drawn on
     TRect place;        // where the fill, copy or stamp goes
 };
 
-enum class Operation { FillRect, CopyRect, Draw };
+enum class Operation { FillRect, CopyRect, Draw, DrawPart, DrawInk, EraseInk };
 
 struct OutsideParam {
     Operation operation;
@@ -90,7 +91,7 @@ struct OutsideParam {
 
 void PrintTo(const OutsideParam& p, std::ostream* os) { *os << p.place.name; }
 
-// Every operation at every place; Draw only where a stamp can have the place's size.
+// Every operation at every place; the stamps only where a stamp can have the place's size.
 std::vector<OutsideParam> OutsideParams() {
     const OutsideCase places[] = {
         {"BeyondTheRightEdge", 4, 2, Rect(6, 0, 9, 2)},  {"FarBeyondTheRightEdge", 4, 2, Rect(400, 1, 409, 2)},
@@ -100,18 +101,18 @@ std::vector<OutsideParam> OutsideParams() {
         {"OnAZeroHighBitmap", 4, 0, Rect(0, 1, 4, 3)},
     };
     std::vector<OutsideParam> params;
-    for (Operation operation : {Operation::FillRect, Operation::CopyRect, Operation::Draw})
+    for (Operation operation : {Operation::FillRect, Operation::CopyRect, Operation::Draw, Operation::DrawPart,
+                                Operation::DrawInk, Operation::EraseInk})
         for (const OutsideCase& place : places)
-            if (operation != Operation::Draw || (place.place.Width() > 0 && place.place.Height() > 0))
+            if (operation == Operation::FillRect || operation == Operation::CopyRect ||
+                (place.place.Width() > 0 && place.place.Height() > 0))
                 params.push_back({operation, place});
     return params;
 }
 
 std::string OutsideName(const ::testing::TestParamInfo<OutsideParam>& info) {
-    const char* operation = info.param.operation == Operation::FillRect   ? "FillRect"
-                            : info.param.operation == Operation::CopyRect ? "CopyRect"
-                                                                          : "Draw";
-    return std::string(operation) + "_" + info.param.place.name;
+    const char* const names[] = {"FillRect", "CopyRect", "Draw", "DrawPart", "DrawInk", "EraseInk"};
+    return std::string(names[static_cast<int>(info.param.operation)]) + "_" + info.param.place.name;
 }
 
 class OutsideTest : public ::testing::TestWithParam<OutsideParam> {};
@@ -121,12 +122,16 @@ TEST_P(OutsideTest, ChangesNothing) {
     TBitmap target;
     target.SetSize(c.width, c.height);
     for (int y = 0; y < c.height; ++y)
-        for (int x = 0; x < c.width; ++x) target.SetPixel(x, y, K);
+        for (int x = 0; x < c.width; ++x) target.SetPixel(x, y, W);
     const auto before = Rows(target);
     TBitmap stamp;
     stamp.SetSize(std::max(c.place.Width(), 1), std::max(c.place.Height(), 1));
     stamp.Canvas()->Brush.Color = 0x0000FF;
     stamp.Canvas()->FillRect(Rect(0, 0, stamp.GetWidth(), stamp.GetHeight()));
+    TImageList list(nullptr);  // the stamp as an image, all of it ink
+    list.SetWidth(stamp.GetWidth());
+    list.SetHeight(stamp.GetHeight());
+    list.Add(&stamp, nullptr);
     switch (GetParam().operation) {
         case Operation::FillRect:
             target.Canvas()->Brush.Color = 0x0000FF;
@@ -137,6 +142,15 @@ TEST_P(OutsideTest, ChangesNothing) {
             break;
         case Operation::Draw:
             target.Canvas()->Draw(c.place.Left, c.place.Top, &stamp);
+            break;
+        case Operation::DrawPart:
+            target.Canvas()->Draw(c.place.Left, c.place.Top, &stamp, Rect(-2, -2, stamp.GetWidth() + 2, stamp.GetHeight() + 2));
+            break;
+        case Operation::DrawInk:
+            list.DrawInk(target.Canvas(), c.place.Left, c.place.Top, 0);
+            break;
+        case Operation::EraseInk:
+            list.EraseInk(target.Canvas(), c.place.Left, c.place.Top, 0);
             break;
     }
     EXPECT_EQ(Rows(target), before);

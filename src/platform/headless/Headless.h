@@ -65,6 +65,10 @@ struct WindowState {
     // area. A row never drawn shows the background, as a window the system erases does, so a
     // huge window costs only what is drawn into it.
     std::map<int, std::vector<std::uint32_t>> rows;
+    // Each row's pixels by its number, while the window holds all its rows (a window of a
+    // real screen's size does from its first present on): a present then goes straight to
+    // its rows instead of walking the map.
+    std::vector<std::uint32_t*> rowPixels;
     bool refusesChildren = false;
     int presents = 0;
     int pointerShape = 0;

@@ -27,17 +27,33 @@ void CopyInto(Headless::WindowState& w, const std::uint32_t* pixels, int stride,
     // frames allocate nothing here (the soak counts every allocation of the process); a huge
     // one keeps only the rows drawn into it.
     constexpr std::int64_t WholeWindowPixels = 16 * 1024 * 1024;
-    if (w.rows.empty() && static_cast<std::int64_t>(cw) * ch <= WholeWindowPixels)
-        for (int row = 0; row < ch; ++row) w.rows[row].assign(static_cast<std::size_t>(cw), w.request.Background);
+    if (w.rows.empty() && static_cast<std::int64_t>(cw) * ch <= WholeWindowPixels) {
+        w.rowPixels.resize(static_cast<std::size_t>(ch));
+        for (int row = 0; row < ch; ++row) {
+            std::vector<std::uint32_t>& pixels = w.rows[row];
+            pixels.assign(static_cast<std::size_t>(cw), w.request.Background);
+            w.rowPixels[static_cast<std::size_t>(row)] = pixels.data();
+        }
+    }
     const int left = std::max(source.Left, source.Left - x);
     const int right = std::min(source.Right, source.Left + cw - x);
     const int top = std::max(source.Top, source.Top - y);
     const int bottom = std::min(source.Bottom, source.Top + ch - y);
-    for (int sy = top; sy < bottom && left < right; ++sy) {
-        std::vector<std::uint32_t>& row = w.rows[y + sy - source.Top];
-        if (row.empty()) row.assign(static_cast<std::size_t>(cw), w.request.Background);
+    if (left >= right || top >= bottom) return;
+    if (!w.rowPixels.empty()) {
+        for (int sy = top; sy < bottom; ++sy)
+            std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
+                        w.rowPixels[static_cast<std::size_t>(y + sy - source.Top)] + (x + left - source.Left));
+        return;
+    }
+    // The rows follow one another: one search finds the first, and each next one is beside it.
+    auto row = w.rows.lower_bound(y + top - source.Top);
+    for (int sy = top; sy < bottom; ++sy, ++row) {
+        const int windowRow = y + sy - source.Top;
+        if (row == w.rows.end() || row->first != windowRow)
+            row = w.rows.emplace_hint(row, windowRow, std::vector<std::uint32_t>(static_cast<std::size_t>(cw), w.request.Background));
         std::copy_n(pixels + static_cast<std::ptrdiff_t>(sy) * stride + left, right - left,
-                    row.begin() + (x + left - source.Left));
+                    row->second.begin() + (x + left - source.Left));
     }
 }
 

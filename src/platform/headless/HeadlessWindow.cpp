@@ -26,7 +26,10 @@ void ClientOrigin(Platform::Handle handle, int& x, int& y) {
 namespace {
 
 // A new size erases the whole client area to the background.
-void ResizePixels(WindowState& w) { w.rows.clear(); }
+void ResizePixels(WindowState& w) {
+    w.rows.clear();
+    w.rowPixels.clear();
+}
 
 bool UnderCursor(Platform::Handle handle) {
     Platform::Rect r;

@@ -20,7 +20,7 @@ started=()
 trap end_session EXIT
 
 echo "== 1. frame step"
-"$build/bench/frame_step_bench" --benchmark_min_time=1 --benchmark_filter='3840'
+"$build/bench/frame_step_bench" --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 
 ticks() {  # user + system clock ticks of a process

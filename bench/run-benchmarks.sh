@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints the tables that BENCHMARKS.md records:
 #  1. one frame step beside a plain fill of the same band (Google Benchmark, headless);
-#  2. CPU of the running saver plus the X server at 1280x720 over 15 s under Xvfb, its
+#  2. CPU of the running saver plus the X server at 1280x720 over 30 s under Xvfb, its
 #     wake-ups (context switches) a second and its resident size, beside XScreenSaver's
 #     greynetic, deluxe and fuzzyflakes hacks measured the same way in the same run;
 #  3. frame periods at 1280x720 and the time from start to the first frame at 1280x720 and
@@ -13,7 +13,7 @@ bash scripts/setup.sh
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" >/dev/null
 build=build/linux-release
-seconds=${PRISM_BENCH_SECONDS:-15}
+seconds=${PRISM_BENCH_SECONDS:-30}
 source tests/e2e/lib.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-bench.XXXXXX")
 started=()
@@ -23,8 +23,9 @@ echo "== 1. frame step"
 "$build/bench/frame_step_bench" --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 
-ticks() {  # user + system clock ticks of a process
-  awk '{print $14 + $15}' "/proc/$1/stat"
+cpu_ns() {  # time on a CPU of all threads of a process, in ns (the scheduler's own count,
+            # not the 10 ms clock ticks of /proc/PID/stat, which are too coarse for 0.1 %)
+  cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%.0f\n", n }'
 }
 switches() {  # voluntary + involuntary context switches of a process: its wake-ups
   awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"
@@ -42,16 +43,15 @@ measure() {
   local program=$!
   sleep 2
   local p0 x0 p1 x1 c0 c1 resident
-  p0=$(ticks "$program"); x0=$(ticks "$xvfb"); c0=$(switches "$program")
+  p0=$(cpu_ns "$program"); x0=$(cpu_ns "$xvfb"); c0=$(switches "$program")
   sleep "$seconds"
-  p1=$(ticks "$program"); x1=$(ticks "$xvfb"); c1=$(switches "$program")
+  p1=$(cpu_ns "$program"); x1=$(cpu_ns "$xvfb"); c1=$(switches "$program")
   resident=$(rss "$program")
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   stop "$xvfb"
-  local hz; hz=$(getconf CLK_TCK)
-  awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
-    'BEGIN { printf "%-12s program %5.2f%%  X server %5.2f%%  total %5.2f%%  wake-ups %5.1f/s  RSS %5.1f MB\n", n, 100*p/hz/s, 100*x/hz/s, 100*(p+x)/hz/s, c/s, r/1024 }'
+  awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
+    'BEGIN { printf "%-12s program %5.3f%%  X server %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %5.1f MB\n", n, 100*p/1e9/s, 100*x/1e9/s, 100*(p+x)/1e9/s, c/s, r/1024 }'
 }
 
 echo "== 2. CPU at 1280x720 over ${seconds} s (share of one core)"
@@ -62,8 +62,11 @@ measure deluxe "$hacks/deluxe" --root --delay 50000
 measure greynetic "$hacks/greynetic" --root --delay 50000
 
 # Runs the frame-timing build at the given screen size for the given seconds and prints the
-# time to the first frame and the frame periods, from the moment each frame is handed to the
-# X backend.
+# time to the first frame and two kinds of frame period: from one frame's beginning to the
+# next (the deadline a wait ended at, just before the frame was drawn: the pacing rule), and
+# from one present to the next (what the screen sees; a frame held up while drawing shifts
+# its own present and shortens the next period). A frame that began without a wait (the one
+# before it overran) has no beginning stamp and is left out of the first kind.
 frames() {
   local size=$1 runFor=$2 log program
   log=$(mktemp)
@@ -73,16 +76,23 @@ frames() {
   sleep "$runFor"
   kill "$program"; wait "$program" || true
   stop "$xvfb"
-  awk -v size="$size" '$1 == "start" { start = $2; next }
-       { t[n++] = $1 }
-       END {
-         if (n < 2) { print "no frames"; exit 1 }
+  awk -v size="$size" '
+       function report(what, t, n,    d, m, i, j, x) {
          for (i = 1; i < n; i++) d[i - 1] = (t[i] - t[i - 1]) * 1000
          m = n - 1
          for (i = 0; i < m; i++) for (j = i + 1; j < m; j++) if (d[j] < d[i]) { x = d[i]; d[i] = d[j]; d[j] = x }
-         p99 = d[int(0.99 * (m - 1))]
-         printf "%s: frames %d  first frame after %.1f ms  period min %.2f  median %.2f  p99 %.2f  max %.2f ms\n",
-                size, n, (t[0] - start) * 1000, d[0], d[int(m / 2)], p99, d[m - 1]
+         printf "%s %-8s periods %d  min %.2f  median %.2f  p99 %.2f  max %.2f ms\n",
+                size, what, m, d[0], d[int(m / 2)], d[int(0.99 * (m - 1))], d[m - 1]
+       }
+       $1 == "start" { start = $2; next }
+       $1 == "b" { deadline = $2; next }
+       $1 == "p" { present[np++] = $2
+                   if (deadline) { begin[nb++] = deadline; deadline = 0 } }
+       END {
+         if (np < 2) { print "no frames"; exit 1 }
+         printf "%s first frame after %.1f ms, %d frames\n", size, (present[0] - start) * 1000, np
+         report("begins", begin, nb)
+         report("presents", present, np)
        }' "$log"
   rm -f "$log"
 }

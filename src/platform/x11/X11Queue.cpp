@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <deque>
 #include <poll.h>
+#include <sys/prctl.h>
 
 namespace X11Backend {
 namespace {
@@ -66,6 +67,13 @@ void WaitUntil(bool bounded, std::uint64_t deadline) {
 }
 
 }  // namespace
+
+void SharpenTimers() {
+    // The kernel may let a sleep run up to the timer slack (50 µs by default) past its end, to
+    // wake several sleepers at once. One wake-up every 50 ms gains nothing from that, and
+    // every frame would begin that much late.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 // Closes our windows as their close box would, so the program ends through its normal path
 // and exits with 0. With no window to close, it quits.

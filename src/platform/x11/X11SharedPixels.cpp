@@ -51,18 +51,18 @@ void Release(Segment& segment) {
     shmdt(segment.info.shmaddr);
 }
 
-// A new segment attached by us and by the server, or nullptr. It is marked for removal at
-// once: the system frees it when both have let go of it, even if this process is killed.
+// A new segment attached by us and by the server, or nullptr. It is marked for removal as
+// soon as we have attached it: the system frees it once the server has let go of it too, even
+// if this process is killed at any later moment. Linux lets the server attach a segment so
+// marked while it exists.
 std::unique_ptr<Segment> Attach(std::size_t bytes) {
     auto segment = std::make_unique<Segment>();
     segment->bytes = bytes;
     segment->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (segment->info.shmid < 0) return nullptr;
     void* address = shmat(segment->info.shmid, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        shmctl(segment->info.shmid, IPC_RMID, nullptr);
-        return nullptr;
-    }
+    shmctl(segment->info.shmid, IPC_RMID, nullptr);
+    if (address == reinterpret_cast<void*>(-1)) return nullptr;
     segment->info.shmaddr = static_cast<char*>(address);
     segment->info.readOnly = True;
     bool attached = false;
@@ -70,7 +70,6 @@ std::unique_ptr<Segment> Attach(std::size_t bytes) {
         ErrorTrap trap;
         attached = XShmAttach(Dpy(), &segment->info) && !trap.Failed();  // Failed() waits for the server
     }
-    shmctl(segment->info.shmid, IPC_RMID, nullptr);
     if (!attached) {
         // A server on another machine says it has the extension and then cannot attach.
         support = Support::No;

@@ -3,8 +3,8 @@
 // (Platform::PresentPixelRects, which a frame calls once, at its end, whether or not a note is
 // on the screen), and so is every wait that ended at its deadline (ppoll timing out), after
 // which the next frame begins. The times are written to $PRISM_FRAME_LOG when the process
-// ends: "p <seconds>" for a present, "b <seconds>" for a deadline. The shipped program has no
-// such option.
+// ends: "p <seconds>" for a present, "b <seconds>" for a deadline and "l <seconds>" for how
+// long after its deadline that wait ended. The shipped program has no such option.
 #include "platform/Platform.h"
 
 #include <csignal>

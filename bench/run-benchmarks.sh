@@ -85,6 +85,7 @@ frames() {
                 size, what, m, d[0], d[int(m / 2)], d[int(0.99 * (m - 1))], d[m - 1]
        }
        $1 == "start" { start = $2; next }
+       $1 == "l" { late[nl++] = $2 * 1e6; next }
        $1 == "b" { deadline = $2; next }
        $1 == "p" { present[np++] = $2
                    if (deadline) { begin[nb++] = deadline; deadline = 0 } }
@@ -93,6 +94,9 @@ frames() {
          printf "%s first frame after %.1f ms, %d frames\n", size, (present[0] - start) * 1000, np
          report("begins", begin, nb)
          report("presents", present, np)
+         for (i = 0; i < nl; i++) for (j = i + 1; j < nl; j++) if (late[j] < late[i]) { x = late[i]; late[i] = late[j]; late[j] = x }
+         if (nl) printf "%s late     waits %d ended after their deadline by min %.0f  median %.0f  p90 %.0f us\n",
+                       size, nl, late[0], late[int(nl / 2)], late[int(0.9 * (nl - 1))]
        }' "$log"
   rm -f "$log"
 }

@@ -16,10 +16,21 @@ for mode in fixed cycling; do
     pid=$!
     # Every note is on the screen 6 s after the first frame; Wine takes a while to start.
     sleep 9
-    shots=()
-    for i in 1 2 3 4; do
-        import -window root -depth 8 "$PRISM_WORK/$mode-$i.ppm"
-        shots+=("$PRISM_WORK/$mode-$i.ppm")
+    # Each shot a frame on from the one before (two shots within one frame tell nothing about
+    # the steps); a set that caught a frame half drawn (Wine sends each changed cell as its
+    # own request) is taken again, at most three times.
+    for attempt in 1 2 3; do
+        shots=()
+        for i in 1 2 3 4; do
+            for _ in $(seq 40); do
+                import -window root -depth 8 "$PRISM_WORK/$mode-$i.ppm"
+                [[ $i -eq 1 ]] || ! cmp -s "$PRISM_WORK/$mode-$i.ppm" "$PRISM_WORK/$mode-$((i - 1)).ppm" && break
+                sleep 0.05
+            done
+            shots+=("$PRISM_WORK/$mode-$i.ppm")
+        done
+        "$checker" "$mode" "${shots[@]}" >"$PRISM_WORK/check.txt" && break
+        echo "# attempt $attempt: $(grep -c '^not ok' "$PRISM_WORK/check.txt") checks failed; shots taken again"
     done
     cp "$PRISM_WORK/$mode-1.ppm" "$ARTEFACTS/notes-$mode.ppm"
     echo "# stored colour mode: $mode"
@@ -28,7 +39,7 @@ for mode in fixed cycling; do
             "ok - "*) pass "${line#ok - }" ;;
             *) fail "${line#not ok - }" ;;
         esac
-    done < <("$checker" "$mode" "${shots[@]}")
+    done <"$PRISM_WORK/check.txt"
     xdotool key Escape
     check_ends "$pid" "$mode: the saver ends on a key with 0"
 done

@@ -445,9 +445,12 @@ int RunPreviewDpiCases(const std::wstring& scr) {
         } else {
             cases.Check(false, name.c_str(), "no child window");
         }
-        DWORD exitCode = 1, tookMs = 0;
-        const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
-        if (!ended) std::printf("# that preview did not end: %s\n", Ended(ended, exitCode, tookMs).c_str());
+        if (child) {
+            DWORD exitCode = 1, tookMs = 0;
+            const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
+            const std::string closed = std::string("and that preview ends with 0 on WM_CLOSE (") + kind.Name + ")";
+            cases.Check(ended && exitCode == 0, closed.c_str(), Ended(ended, exitCode, tookMs));
+        }
         DestroyWindow(host);
         dpi.SetThreadContext(previous);
     }

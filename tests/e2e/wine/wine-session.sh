@@ -95,6 +95,9 @@ snapshot() {
 # (15 s) for its window. When none shows, fails NAME, ends the run and returns 1.
 start_saver() {
     helper cursor-to 500 400 >/dev/null
+    # The saver takes the pointer's position as it starts: the move must have reached the X
+    # server first, or a later move is measured from somewhere else.
+    wait_for 5 pointer_at 500 400 || fail "$1: the pointer did not reach 500,400"
     wine "$SCR" /s >/dev/null 2>&1 &
     pid=$!
     wait_for "${2:-15}" saver_window && return 0
@@ -114,6 +117,8 @@ check_ends() {
 }
 
 # wait_for SECONDS COMMAND...: retries the command every 0.2 s until it succeeds.
+pointer_at() { [ "$(xdotool getmouselocation 2>/dev/null | awk '{print $1, $2}')" = "x:$1 y:$2" ]; }
+
 wait_for() {
     local tries=$(($1 * 5)); shift
     while ((tries-- > 0)); do

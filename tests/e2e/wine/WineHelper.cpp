@@ -325,7 +325,9 @@ int RunPreviewCases(const std::wstring& scr) {
         Saver refused;
         refused.Start(scr, host);
         DWORD exitCode = 1, tookMs = 0;
-        const bool ended = refused.WaitForExit(5000, exitCode, tookMs);
+        // The wait includes the start of a Wine process, which a loaded machine can stretch
+        // past 5 s; the other starts here are given 15 s too.
+        const bool ended = refused.WaitForExit(15000, exitCode, tookMs);
         cases.Check(ended && exitCode == 0 && !IsWindow(host),
                     "a preview whose child cannot be made ends with 0", Ended(ended, exitCode, tookMs));
     }

@@ -94,9 +94,11 @@ snapshot() {
 # start_saver NAME [SECONDS]: runs "/s" with the cursor at 500,400, its pid in pid, and waits
 # (15 s) for its window. When none shows, fails NAME, ends the run and returns 1.
 start_saver() {
+    # The saver takes the pointer's position as it starts, so X and Wine must both have it
+    # at 500,400 first: Wine skips a warp to where it believes the pointer already is (after
+    # an xdotool move that no Wine window saw), so X's pointer is moved too.
+    xdotool mousemove 500 400
     helper cursor-to 500 400 >/dev/null
-    # The saver takes the pointer's position as it starts: the move must have reached the X
-    # server first, or a later move is measured from somewhere else.
     wait_for 5 pointer_at 500 400 || fail "$1: the pointer did not reach 500,400"
     wine "$SCR" /s >/dev/null 2>&1 &
     pid=$!

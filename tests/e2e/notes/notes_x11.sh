@@ -9,6 +9,7 @@
 set -uo pipefail
 program=$1 checker=$2 server=${3:-shared}
 source "$(dirname "$0")/../lib.sh"
+source "$(dirname "$0")/shots.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-notes.XXXXXX")
 started=()
 trap end_session EXIT
@@ -24,21 +25,6 @@ case $server in
     *) echo "unknown server kind $server" >&2; exit 2 ;;
 esac
 
-# Four shots of the running saver into $shots, each a frame on from the one before: on a busy
-# machine two shots can fall within one frame, and the checker follows the notes by their steps.
-take_shots() {
-    local i
-    shots=()
-    for i in 1 2 3 4; do
-        for _ in $(seq 40); do
-            import -window root -depth 8 "$work/$1-$i.ppm"
-            [[ $i -eq 1 ]] || ! cmp -s "$work/$1-$i.ppm" "$work/$1-$((i - 1)).ppm" && break
-            sleep 0.05
-        done
-        shots+=("$work/$1-$i.ppm")
-    done
-}
-
 status=0
 for mode in fixed cycling; do
     export XDG_CONFIG_HOME=$work/config-$mode
@@ -51,15 +37,8 @@ for mode in fixed cycling; do
     saver=$!
     # Every note is on the screen after 6 s (119 frames a flight at 20 frames a second).
     sleep 6
-    # A screenshot is served between two requests of the saver: through the socket a frame
-    # is several requests, and a shot can catch it half sent (some notes a step on, others
-    # not). Such a set of shots is taken again, at most three times.
-    checked=1
-    for attempt in 1 2 3; do
-        take_shots "$mode"
-        "$checker" "$mode" "${shots[@]}" >"$work/check.txt" && checked=0 && break
-        echo "# attempt $attempt: $(grep -c '^not ok' "$work/check.txt") checks failed; shots taken again"
-    done
+    checked=0
+    check_shots "$mode" "$work" "$checker" || checked=1
     # Shared memory shows in the program's map as a SYSV segment while it is attached.
     if grep -q SYSV "/proc/$saver/maps"; then shared=yes; else shared=no; fi
     kill "$saver"

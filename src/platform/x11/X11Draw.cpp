@@ -1,5 +1,4 @@
-// Pixels and text. A region of a pixel buffer goes to a window with XPutImage. Text is drawn
-// by Xft (loaded on first use, X11XftLibrary.cpp) into the caller's buffer: the region under
+// Pictures as X images, and text. Text is drawn by Xft (loaded on first use, X11XftLibrary.cpp) into the caller's buffer: the region under
 // the text goes to a pixmap, Xft draws on it, and the result comes back. Windows font names are
 // looked up through fontconfig, with the Japanese system faces mapped to their metric-compatible
 // IPA counterparts.
@@ -12,20 +11,21 @@
 #include <vector>
 
 namespace X11Backend {
-namespace {
 
 GC SharedGc() {
     static GC gc = XCreateGC(Dpy(), Root(), 0, nullptr);  // our windows all have the root's depth
     return gc;
 }
 
+namespace {
+
 int HostByteOrder() {
     const std::uint16_t probe = 1;
     return *reinterpret_cast<const unsigned char*>(&probe) == 1 ? LSBFirst : MSBFirst;
 }
 
-// An image of w x h pixels of a buffer. On the usual visual it points at the buffer itself;
-// otherwise the pixels are converted into `scratch`.
+}  // namespace
+
 XImage* ImageOf(const std::uint32_t* pixels, int stride, int width, int height, std::vector<char>& scratch) {
     Display* display = Dpy();
     if (DirectPixels()) {
@@ -45,10 +45,12 @@ XImage* ImageOf(const std::uint32_t* pixels, int stride, int width, int height, 
     return image;
 }
 
-void Release(XImage* image) {
+void ReleaseImage(XImage* image) {
     image->data = nullptr;  // the pixels belong to the caller or to the scratch vector
     XDestroyImage(image);
 }
+
+namespace {
 
 // Windows face names (also their full-width Japanese spellings) and the fonts that stand in
 // for them with the same metrics.
@@ -135,42 +137,6 @@ XftFont* FontFor(const Platform::Font& font) {
 namespace Platform {
 using namespace X11Backend;
 
-void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
-    int clientWidth = 0, clientHeight = 0;
-    if (!pixels || !ClientSize(static_cast<Window>(window), clientWidth, clientHeight)) return;
-    int sourceX = source.Left, sourceY = source.Top;
-    int width = source.Right - source.Left, height = source.Bottom - source.Top;
-    if (sourceX < 0) { x -= sourceX; width += sourceX; sourceX = 0; }
-    if (sourceY < 0) { y -= sourceY; height += sourceY; sourceY = 0; }
-    if (x < 0) { sourceX -= x; width += x; x = 0; }
-    if (y < 0) { sourceY -= y; height += y; y = 0; }
-    width = std::min(width, clientWidth - x);
-    height = std::min(height, clientHeight - y);
-    if (width <= 0 || height <= 0) return;
-    // One request carries at most the server's maximum request length (16 MB with big
-    // requests on most servers, 256 KB without): a band of a 32767-pixel-wide window is more,
-    // so it goes in strips of whole rows inside that limit and of 4 MB at most, which also
-    // bounds the converted copy on a visual whose pixels are not ours.
-    Display* display = Dpy();
-    long maxUnits = XExtendedMaxRequestSize(display);
-    if (maxUnits <= 0) maxUnits = XMaxRequestSize(display);
-    const long requestBytes = std::min(maxUnits * 4 - 64, 4L << 20);
-    const long rowBytes = static_cast<long>(width) * 4;
-    const int stripRows = static_cast<int>(std::max(1L, requestBytes / rowBytes));
-    std::vector<char> scratch;
-    for (int top = 0; top < height; top += stripRows) {
-        const int rows = std::min(stripRows, height - top);
-        XImage* image = ImageOf(pixels + static_cast<std::ptrdiff_t>(sourceY + top) * stride + sourceX, stride, width,
-                                rows, scratch);
-        if (!image) return;
-        // A window that its host took away makes this fail with BadDrawable, which is ignored.
-        XPutImage(display, static_cast<Window>(window), SharedGc(), image, 0, 0, x, y + top,
-                  static_cast<unsigned>(width), static_cast<unsigned>(rows));
-        Release(image);
-    }
-    XFlush(display);
-}
-
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color, int x, int y,
                const std::string& text) {
     Display* display = Dpy();
@@ -200,7 +166,7 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, s
     if (XImage* under = ImageOf(pixels + static_cast<std::ptrdiff_t>(top) * width + left, width, boxWidth, boxHeight, scratch)) {
         XPutImage(display, pixmap, SharedGc(), under, 0, 0, 0, 0, static_cast<unsigned>(boxWidth),
                   static_cast<unsigned>(boxHeight));
-        Release(under);
+        ReleaseImage(under);
     }
     XftDraw* draw = xft.DrawCreate(display, pixmap, TheVisual(), TheColormap());
     XRenderColor renderColor{static_cast<unsigned short>(((color >> 16) & 0xFF) * 257),

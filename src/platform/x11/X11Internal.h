@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace X11Backend {
 
@@ -133,6 +134,14 @@ bool TakeRestart();  // true when the run that just ended is to be started again
 // ---- the cursor (X11Cursor.cpp) --------------------------------------------------------
 void ApplyPointer(Window window);  // the invisible cursor while the display count is < 0
 Cursor MakeInvisibleCursor();      // X11BlankCursor.cpp
+
+// ---- pictures as X images (X11Draw.cpp) ------------------------------------------------
+GC SharedGc();  // for our windows and pixmaps, which all have the root's depth
+// An image of width x height pixels of a buffer. On the usual visual it points at the buffer
+// itself; otherwise the pixels are converted into `scratch`. Freed with ReleaseImage, which
+// leaves the pixels alone.
+XImage* ImageOf(const std::uint32_t* pixels, int stride, int width, int height, std::vector<char>& scratch);
+void ReleaseImage(XImage* image);
 
 // ---- pictures in shared memory (X11SharedPixels.cpp) ------------------------------------
 // The shared-memory image that holds `pixels` (a buffer of rows `stride` pixels long), with

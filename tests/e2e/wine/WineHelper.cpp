@@ -325,11 +325,21 @@ int RunPreviewCases(const std::wstring& scr) {
         Saver refused;
         refused.Start(scr, host);
         DWORD exitCode = 1, tookMs = 0;
-        // The wait includes the start of a Wine process, which a loaded machine can stretch
-        // past 5 s; the other starts here are given 15 s too.
-        const bool ended = refused.WaitForExit(15000, exitCode, tookMs);
-        cases.Check(ended && exitCode == 0 && !IsWindow(host),
-                    "a preview whose child cannot be made ends with 0", Ended(ended, exitCode, tookMs));
+        const bool ended = refused.WaitForExit(5000, exitCode, tookMs);
+        std::string detail = Ended(ended, exitCode, tookMs);
+        if (!ended) {
+            // What the stuck preview left, for whoever looks into it.
+            int windows = 0;
+            for (HWND window : TopLevelWindows()) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == refused.Info.dwProcessId) ++windows;
+            }
+            detail += "; host " + std::string(IsWindow(host) ? "still there" : "gone") + ", " +
+                      std::to_string(windows) + " top-level window(s) of the preview";
+        }
+        cases.Check(ended && exitCode == 0 && !IsWindow(host), "a preview whose child cannot be made ends with 0",
+                    detail);
     }
 
     // 9. ... and the next preview runs.

@@ -1,16 +1,18 @@
 // Linked only into the frame-timing build of the benchmarks (through the linker's --wrap):
 // every frame the saver presents is time-stamped as it is handed to the X backend
 // (Platform::PresentPixelRects, which a frame calls once, at its end, whether or not a note is
-// on the screen), and so is every wait that ended at its deadline (ppoll timing out), after
-// which the next frame begins. The times are written to $PRISM_FRAME_LOG when the process
+// on the screen), and so is every wait that ended at its deadline (the deadline timer, armed
+// through timerfd_settime, waking ppoll; or ppoll's own timeout running out), after which the
+// next frame begins. The times are written to $PRISM_FRAME_LOG when the process
 // ends: "p <seconds>" for a present, "b <seconds>" for a deadline and "l <seconds>" for how
 // long after its deadline that wait ended. The shipped program has no such option.
 #include "platform/Platform.h"
 
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
 #include <cstdlib>
+#include <poll.h>
+#include <sys/timerfd.h>
 #include <ctime>
 #include <utility>
 #include <vector>
@@ -60,15 +62,37 @@ extern "C" void __wrap__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4Rect
     __real__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(window, pixels, stride, sources, x, y);
 }
 
+namespace {
+// The deadline timer and the time it is armed for, in Seconds().
+int deadlineTimer = -1;
+double deadline = 0;
+}  // namespace
+
+extern "C" int __real_timerfd_settime(int, int, const itimerspec*, itimerspec*);
+
+extern "C" int __wrap_timerfd_settime(int timer, int flags, const itimerspec* value, itimerspec* old) {
+    if (flags & TFD_TIMER_ABSTIME) {
+        deadlineTimer = timer;
+        deadline = static_cast<double>(value->it_value.tv_sec) + static_cast<double>(value->it_value.tv_nsec) / 1e9;
+    }
+    return __real_timerfd_settime(timer, flags, value, old);
+}
+
 extern "C" int __real_ppoll(pollfd*, nfds_t, const timespec*, const sigset_t*);
 
 extern "C" int __wrap_ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     const double called = Seconds();
     const int ready = __real_ppoll(fds, count, timeout, mask);
-    if (ready == 0 && timeout != nullptr) {
-        const double woke = Seconds();
+    const double woke = Seconds();
+    bool timerRang = false;
+    for (nfds_t i = 0; i < count && ready > 0; ++i)
+        timerRang = timerRang || (fds[i].fd == deadlineTimer && (fds[i].revents & POLLIN));
+    if (timerRang) {
         Log().stamps.emplace_back('b', woke);
         // How long after the asked-for time the system woke us: the timer's own lateness.
+        Log().stamps.emplace_back('l', woke - deadline);
+    } else if (ready == 0 && timeout != nullptr) {
+        Log().stamps.emplace_back('b', woke);
         Log().stamps.emplace_back('l', woke - called - static_cast<double>(timeout->tv_sec) -
                                            static_cast<double>(timeout->tv_nsec) / 1e9);
     }

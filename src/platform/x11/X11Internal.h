@@ -95,8 +95,6 @@ bool ModifierDown(int virtualKey, bool& known);
 void CloseOutermostWindows();
 // Forgets the posted messages of a run that has ended, before the next one starts.
 void DropPostedMessages();
-// Sleeps end as close to their deadline as the system can: no timer slack.
-void SharpenTimers();
 
 // ---- signals (X11Signals.cpp) ----------------------------------------------------------
 // Installs the handlers; main does it first of all, so a signal at any moment is caught.

@@ -48,7 +48,6 @@ bool CommandLine(std::string&, std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     X11Backend::CatchSignals();
-    X11Backend::SharpenTimers();
     const X11Arguments::Invocation run =
         X11Arguments::Translate(std::vector<std::string>(argv, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
     switch (run.Do) {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <deque>
 #include <poll.h>
-#include <sys/prctl.h>
+#include <sys/timerfd.h>
 
 namespace X11Backend {
 namespace {
@@ -38,42 +38,81 @@ Window PaintPending() {
     return 0;
 }
 
+// Whether an X event waits for us. Reading the connection is a system call even when nothing
+// came, and a frame would make several; so it is read only when something new may be there.
+// Once a read found no event, Xlib's buffers stay empty until we send a request (a reply wait
+// or a flush can read as well), and what reaches the socket meanwhile wakes the poll below.
+struct Quiet {
+    Display* display = nullptr;
+    unsigned long nextRequest = 0;  // the request count when the connection was found empty
+};
+Quiet quiet;
+
+bool TakeEvents(Display* display, int mode) {
+    const bool any = XEventsQueued(display, mode) > 0;
+    quiet = any ? Quiet{} : Quiet{display, NextRequest(display)};
+    return any;
+}
+
+bool EventsQueued(Display* display) {
+    if (XEventsQueued(display, QueuedAlready) > 0) return true;
+    if (quiet.display == display && quiet.nextRequest == NextRequest(display)) return false;
+    return TakeEvents(display, QueuedAfterFlush);
+}
+
+// The frame deadline's timer. The kernel gives a poll timeout a slack of a thousandth of its
+// length (50 µs on a frame) whatever the thread's own timer slack; a timer set to an absolute
+// time has none, so a frame begins when it is due.
+int DeadlineTimer() {
+    static const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    return timer;
+}
+
+// Sets the timer to the deadline (on MonotonicMicroseconds' clock); false when there is none.
+bool ArmDeadline(std::uint64_t deadline) {
+    static std::uint64_t armedFor = 0;
+    if (DeadlineTimer() < 0) return false;
+    if (armedFor == deadline) return true;
+    itimerspec due{};
+    due.it_value.tv_sec = static_cast<time_t>(deadline / 1000000);
+    due.it_value.tv_nsec = static_cast<long>(deadline % 1000000) * 1000;
+    if (timerfd_settime(DeadlineTimer(), TFD_TIMER_ABSTIME, &due, nullptr) != 0) return false;
+    armedFor = deadline;
+    return true;
+}
+
 // Sleeps until a message is pending or, when bounded, the monotonic clock reaches the
-// deadline (microseconds). ppoll takes the time left to the nanosecond, so the frame ends on
-// time without a second wake-up to make up for a rounded one.
+// deadline (microseconds).
 void WaitUntil(bool bounded, std::uint64_t deadline) {
     Display* display = Dpy();
     for (;;) {
         CheckSignals();
-        if (!Queue().empty() || XEventsQueued(display, QueuedAfterFlush) > 0 || PaintPending()) return;
+        if (!Queue().empty() || EventsQueued(display) || PaintPending()) return;
         timespec wait{};
+        bool timed = false;  // the sleep ends by ppoll's own timeout, not the deadline timer
         if (bounded) {
             // Taken wrapping, as the frame pacing takes it.
             const auto left = static_cast<std::int64_t>(deadline - Platform::MonotonicMicroseconds());
             if (left <= 0) return;
-            wait.tv_sec = static_cast<time_t>(left / 1000000);
-            wait.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+            if (!ArmDeadline(deadline)) {
+                timed = true;
+                wait.tv_sec = static_cast<time_t>(left / 1000000);
+                wait.tv_nsec = static_cast<long>(left % 1000000) * 1000;
+            }
         }
-        pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-        int ready = ppoll(fds, WakeFd() >= 0 ? 2 : 1, bounded ? &wait : nullptr, nullptr);
+        pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (bounded && !timed) fds[2].fd = DeadlineTimer();
+        const int ready = ppoll(fds, 3, timed ? &wait : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) return;
-        // The deadline passed with nothing to read: the frame is due; the queue is read anew
-        // before the next sleep.
-        if (ready == 0) return;
+        // The deadline passed: the frame is due; the queue is read anew before the next sleep.
+        if (ready == 0 || (fds[2].revents & POLLIN)) return;
         if (ready > 0 && (fds[1].revents & POLLIN)) DrainWakeups();
         // Data on the connection may be replies only; read it and wait on if it held no event.
-        if (ready > 0 && fds[0].revents && XEventsQueued(display, QueuedAfterReading) > 0) return;
+        if (ready > 0 && fds[0].revents && TakeEvents(display, QueuedAfterReading)) return;
     }
 }
 
 }  // namespace
-
-void SharpenTimers() {
-    // The kernel may let a sleep run up to the timer slack (50 µs by default) past its end, to
-    // wake several sleepers at once. One wake-up every 50 ms gains nothing from that, and
-    // every frame would begin that much late.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-}
 
 // Closes our windows as their close box would, so the program ends through its normal path
 // and exits with 0. With no window to close, it quits.
@@ -113,7 +152,7 @@ bool ProcessOneMessage(bool& quit) {
         return true;
     }
     Display* display = Dpy();
-    if (XPending(display) > 0) {
+    if (EventsQueued(display)) {
         XEvent event;
         XNextEvent(display, &event);
         HandleEvent(event);

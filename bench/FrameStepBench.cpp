@@ -3,6 +3,9 @@
 // headless backend; only DrawFrame is timed, not the pacing that follows it in AppIdle.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Saver.h"
 #include "platform/Messages.h"
 #include "platform/headless/Headless.h"
@@ -35,6 +38,23 @@ void FrameStep(benchmark::State& state) {
     state.SetLabel("band " + std::to_string(state.range(0)) + "x160");
 }
 
+// The same frame after the caches have been taken over by something else, as they are when
+// the saver wakes from its 50 ms sleep: state.range(2) is how many MB other work wrote since.
+void FrameStepCold(benchmark::State& state) {
+    std::vector<std::uint8_t> other(static_cast<std::size_t>(state.range(2)) << 20);
+    WithRunningSaver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
+        for (auto _ : state) {
+            state.PauseTiming();
+            for (std::size_t i = 0; i < other.size(); i += 64) other[i] = static_cast<std::uint8_t>(other[i] + 1);
+            benchmark::ClobberMemory();
+            state.ResumeTiming();
+            SaverForm->DrawFrame();
+            benchmark::DoNotOptimize(SaverForm->BandBitmap->Pixels());
+        }
+    });
+    state.SetLabel("band " + std::to_string(state.range(0)) + "x160");
+}
+
 void PlainFill(benchmark::State& state) {
     WithRunningSaver(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
         TBitmap* band = SaverForm->BandBitmap.get();
@@ -47,6 +67,7 @@ void PlainFill(benchmark::State& state) {
 }
 
 BENCHMARK(FrameStep)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(FrameStepCold)->Args({1280, 720, 4})->Args({1280, 720, 64})->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainFill)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -183,19 +183,17 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TRect& part) {
                     bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth() + (x + left));
 }
 
-void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TPixelRuns& runs) {
+void TCanvas::Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs) {
     if (bitmap_ == nullptr) throw Exception("Pixel runs are drawn on bitmap canvases only");
     const int top = std::max({runs.Bounds.Top, 0, -y});
-    const int bottom = std::min({runs.Bounds.Bottom, bitmap->GetHeight(), bitmap_->GetHeight() - y,
-                                 static_cast<int>(runs.RowStarts.size()) - 1});
-    const int lowest = std::max(0, -x), highest = std::min(bitmap->GetWidth(), bitmap_->GetWidth() - x);
+    const int bottom = std::min({runs.Bounds.Bottom, bitmap_->GetHeight() - y, static_cast<int>(runs.RowStarts.size()) - 1});
+    const int lowest = std::max(0, -x), highest = bitmap_->GetWidth() - x;
     for (int row = top; row < bottom; ++row) {
-        const std::uint32_t* from = bitmap->Pixels() + static_cast<std::ptrdiff_t>(row) * bitmap->GetWidth();
         std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth();
         for (int r = runs.RowStarts[static_cast<std::size_t>(row)]; r < runs.RowStarts[static_cast<std::size_t>(row) + 1]; ++r) {
             const TPixelRun& run = runs.Runs[static_cast<std::size_t>(r)];
             const int left = std::max(run.Left, lowest), right = std::min(run.Right, highest);
-            if (left < right) std::copy_n(from + left, right - left, to + (x + left));
+            if (left < right) std::copy_n(packed + run.Packed + (left - run.Left), right - left, to + (x + left));
         }
     }
 }

@@ -35,7 +35,9 @@ struct TPoint { int x = 0, y = 0; };
 
 // Some of a bitmap's pixels, row by row, as runs of columns [Left, Right): the runs of row y
 // are Runs[RowStarts[y]] up to Runs[RowStarts[y + 1]]. Bounds holds them all (empty for none).
-struct TPixelRun { int Left = 0, Right = 0; };
+// A run of pixels in a row; Packed is where its pixels begin when a picture keeps only the
+// pixels of its runs, one run after another.
+struct TPixelRun { int Left = 0, Right = 0, Packed = 0; };
 struct TPixelRuns {
     std::vector<int> RowStarts;
     std::vector<TPixelRun> Runs;
@@ -77,9 +79,11 @@ public:
     // here (bitmap coordinates): what is outside them is on this canvas already.
     void Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed);
     // Copies of a bitmap placed at (x, y), between bitmaps only: the part inside `part`
-    // (bitmap coordinates), or only the pixels of `runs`, clipped as the whole draw would be.
+    // (bitmap coordinates), clipped as the whole draw would be.
     void Draw(int x, int y, TBitmap* bitmap, const TRect& part);
-    void Draw(int x, int y, TBitmap* bitmap, const TPixelRuns& runs);
+    // Copies the pixels of `runs`, kept packed (see TPixelRun), to their places in a picture
+    // placed at (x, y), clipped; bitmaps only. Only the runs' own pixels are read.
+    void Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs);
     // Fills the pixels of `runs` placed at (x, y) with the brush, clipped; bitmaps only.
     void FillRuns(int x, int y, const TPixelRuns& runs);
     void TextOut(int x, int y, const std::string& text);

@@ -12,7 +12,8 @@ namespace {
 // copy of a few more pixels costs less than two copies, and black drawn on black is no change.
 constexpr int JoinedGap = 8;
 
-TPixelRuns RunsOf(const TBitmap& image) {
+// The runs of an image's ink, each with where its pixels lie in `packed`, which it fills.
+TPixelRuns RunsOf(const TBitmap& image, std::vector<std::uint32_t>& packed) {
     TPixelRuns ink;
     ink.RowStarts.reserve(static_cast<std::size_t>(image.GetHeight()) + 1);
     int left = image.GetWidth(), top = image.GetHeight(), right = 0, bottom = 0;
@@ -23,7 +24,7 @@ TPixelRuns RunsOf(const TBitmap& image) {
             if (ink.Runs.size() > static_cast<std::size_t>(ink.RowStarts.back()) && x - ink.Runs.back().Right < JoinedGap)
                 ink.Runs.back().Right = x + 1;
             else
-                ink.Runs.push_back({x, x + 1});
+                ink.Runs.push_back({x, x + 1, 0});
             left = std::min(left, x);
             right = std::max(right, x + 1);
             top = std::min(top, y);
@@ -31,6 +32,13 @@ TPixelRuns RunsOf(const TBitmap& image) {
         }
     }
     ink.RowStarts.push_back(static_cast<int>(ink.Runs.size()));
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int r = ink.RowStarts[static_cast<std::size_t>(y)]; r < ink.RowStarts[static_cast<std::size_t>(y) + 1]; ++r) {
+            TPixelRun& run = ink.Runs[static_cast<std::size_t>(r)];
+            run.Packed = static_cast<int>(packed.size());
+            for (int x = run.Left; x < run.Right; ++x) packed.push_back(image.Pixel(x, y));
+        }
+    }
     if (!ink.Runs.empty()) ink.Bounds = Rect(left, top, right, bottom);
     return ink;
 }
@@ -49,7 +57,7 @@ int Area(const TRect& r) { return r.Right > r.Left ? r.Width() * r.Height() : 0;
 
 TImageInk InkOf(const TBitmap& image) {
     TImageInk ink;
-    ink.Runs = RunsOf(image);
+    ink.Runs = RunsOf(image, ink.Pixels);
     ink.Upper = ink.Runs.Bounds;
     const TPixelRuns& runs = ink.Runs;
     const int rows = image.GetHeight();
@@ -123,7 +131,7 @@ const TImageInk& TImageList::Ink(int index) const {
 }
 
 void TImageList::DrawInk(TCanvas* canvas, int x, int y, int index) {
-    if (const Image* image = Find(index)) canvas->Draw(x, y, image->pixels.get(), image->ink.Runs);
+    if (const Image* image = Find(index)) canvas->Draw(x, y, image->ink.Pixels.data(), image->ink.Runs);
 }
 
 void TImageList::EraseInk(TCanvas* canvas, int x, int y, int index) {

@@ -14,6 +14,7 @@
 // nothing). A note's stem above its head, say, needs far less than the two together.
 struct TImageInk {
     TPixelRuns Runs;
+    std::vector<std::uint32_t> Pixels;  // the runs' pixels, packed: a draw reads nothing else
     TRect Upper, Lower;
 };
 

@@ -95,6 +95,9 @@ bool ModifierDown(int virtualKey, bool& known);
 void CloseOutermostWindows();
 // Forgets the posted messages of a run that has ended, before the next one starts.
 void DropPostedMessages();
+// Sends the requests made so far, as the frames do: at once, without a second read of the
+// connection before the next sleep.
+void Flush();
 
 // ---- signals (X11Signals.cpp) ----------------------------------------------------------
 // Installs the handlers; main does it first of all, so a signal at any moment is caught.

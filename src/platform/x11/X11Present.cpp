@@ -76,7 +76,7 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
     int clientWidth = 0, clientHeight = 0;
     if (!pixels || !ClientSize(static_cast<Window>(window), clientWidth, clientHeight)) return;
     PutPart(static_cast<Window>(window), SourceOf(pixels, stride), source, x, y, clientWidth, clientHeight);
-    XFlush(Dpy());
+    Flush();
 }
 
 void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, const std::vector<Rect>& sources,
@@ -87,7 +87,7 @@ void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, c
     // Each part lands where it would in a present of the whole buffer at (x, y).
     for (const Rect& part : sources)
         PutPart(static_cast<Window>(window), from, part, x + part.Left, y + part.Top, clientWidth, clientHeight);
-    XFlush(Dpy());
+    Flush();
 }
 
 }  // namespace Platform

@@ -114,6 +114,14 @@ void WaitUntil(bool bounded, std::uint64_t deadline) {
 
 }  // namespace
 
+void Flush() {
+    // Xlib's flush also moves what the connection holds into its queue; when that left no
+    // event there, the queue need not read the connection again before it sleeps.
+    Display* display = Dpy();
+    XFlush(display);
+    quiet = XEventsQueued(display, QueuedAlready) > 0 ? Quiet{} : Quiet{display, NextRequest(display)};
+}
+
 // Closes our windows as their close box would, so the program ends through its normal path
 // and exits with 0. With no window to close, it quits.
 void CloseOutermostWindows() {

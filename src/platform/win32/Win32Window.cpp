@@ -13,6 +13,8 @@ namespace {
 
 const wchar_t WindowClass[] = L"PrismChorusWindow";
 
+struct Creation;
+
 // What the backend keeps per window: the framework's target and the background the system
 // paints behind it. The target is set once CreateWindowExW has returned (the framework has no
 // handle before, so it could not ask for the default handling of the creation messages) and
@@ -20,12 +22,20 @@ const wchar_t WindowClass[] = L"PrismChorusWindow";
 struct WindowData {
     Platform::MessageTarget* Target = nullptr;
     HBRUSH Background = nullptr;  // null: the class's black brush
+    Creation* Creating = nullptr;  // while CreateWindowExW runs
 };
 
-// Handed to CreateWindowExW, so that WM_NCCREATE can attach the data to the window.
+// Handed to CreateWindowExW, so that WM_NCCREATE can attach the data to the window. A window
+// can be destroyed while it is being made: a preview host that destroys its window when it
+// hears of our child (WM_PARENTNOTIFY, sent from inside CreateWindowExW) sends the child its
+// WM_DESTROY before the target is set. Windows then fails the creation, but Wine may still
+// return the handle and destroy the window later, with no second WM_DESTROY; so what the
+// window heard is noted here, and creation fails either way.
 struct Creation {
     WindowData* Data = nullptr;
     bool Attached = false;
+    bool Destroyed = false;  // WM_DESTROY came
+    bool Freed = false;      // WM_NCDESTROY came: the data is gone
 };
 
 COLORREF ToColorRef(std::uint32_t rgb) {
@@ -88,10 +98,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         if (auto* creation = static_cast<Creation*>(create->lpCreateParams)) {
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->Data));
+            creation->Data->Creating = creation;
             creation->Attached = true;
         }
     }
     WindowData* data = DataOf(window);
+    if (data && data->Creating) {
+        if (msg == WM_DESTROY) data->Creating->Destroyed = true;
+        if (msg == WM_NCDESTROY) data->Creating->Freed = true;
+    }
     if (msg == WM_MOUSEMOVE) {
         // Ask to hear when the pointer leaves (WM_MOUSELEAVE); the system ends the request
         // with that message, so it is renewed on every move.
@@ -190,18 +205,24 @@ Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
                                         request.Style, request.X, request.Y, request.Width, request.Height,
                                         ToHwnd(request.Parent), nullptr, GetModuleHandleW(nullptr),
                                         &creation);
-    // A parent that names no window (a stale preview handle) makes creation fail before any
-    // message; a failure after WM_NCCREATE has freed the data in WM_NCDESTROY already.
-    if (!window) {
-        if (!creation.Attached) {
-            if (data->Background) DeleteObject(data->Background);
-            delete data;
-        }
-        if ((request.Style & WS_CHILD) && !IsOwnWindow(ToHwnd(request.Parent))) EndRefusedPreview();
-        return 0;
+    if (window && !creation.Destroyed) {
+        data->Creating = nullptr;
+        data->Target = target;
+        return reinterpret_cast<Handle>(window);
     }
-    data->Target = target;
-    return reinterpret_cast<Handle>(window);
+    // Destroyed while being made, and still there: the rest of its teardown is ours (its
+    // WM_NCDESTROY frees the data), and the creation failed.
+    if (window && !creation.Freed) DestroyWindow(window);
+    if (!creation.Attached) {
+        // A parent that names no window (a stale preview handle) makes creation fail before
+        // any message; a failure after WM_NCCREATE has freed the data in WM_NCDESTROY already.
+        if (data->Background) DeleteObject(data->Background);
+        delete data;
+    } else if (!creation.Freed) {
+        data->Creating = nullptr;  // the window's own WM_NCDESTROY frees it
+    }
+    if ((request.Style & WS_CHILD) && !IsOwnWindow(ToHwnd(request.Parent))) EndRefusedPreview();
+    return 0;
 }
 
 void DestroyNativeWindow(Handle window) {

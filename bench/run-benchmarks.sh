@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints the tables that BENCHMARKS.md records:
 #  1. one frame step beside a plain fill of the same band (Google Benchmark, headless);
-#  2. CPU of the running saver plus the X server at 1280x720 over 30 s under Xvfb, its
-#     wake-ups (context switches) a second and its resident size, beside XScreenSaver's
-#     greynetic, deluxe and fuzzyflakes hacks measured the same way in the same run;
+#  2. CPU of the running saver plus the X server at 1280x720 under Xvfb, its wake-ups (context
+#     switches) a second and its resident size, beside XScreenSaver's greynetic, deluxe and
+#     fuzzyflakes hacks and two floors (bench/FloorClient.cpp) measured the same way in the
+#     same run, round after round;
 #  3. frame periods at 1280x720 and the time from start to the first frame at 1280x720 and
 #     at 3840x2160, from the frame-timing build.
 set -euo pipefail
@@ -13,7 +14,7 @@ bash scripts/setup.sh
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" >/dev/null
 build=build/linux-release
-seconds=${PRISM_BENCH_SECONDS:-30}
+seconds=${PRISM_BENCH_SECONDS:-20}
 source tests/e2e/lib.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-bench.XXXXXX")
 started=()
@@ -34,8 +35,9 @@ rss() {  # resident size in kB
   awk '/^VmRSS/ { print $2 }' "/proc/$1/status"
 }
 
-# Starts a private Xvfb at 1280x720, runs the command in it and prints the share of one core
-# used by the command and by the X server over the measuring window.
+# Starts a private Xvfb at 1280x720, runs the command in it and appends to $samples a line with
+# the share of one core used by the command and by the X server over the measuring window,
+# its wake-ups a second and its resident size.
 measure() {
   local name=$1; shift
   start_xvfb 1280x720x24
@@ -51,15 +53,39 @@ measure() {
   wait "$program" 2>/dev/null || true
   stop "$xvfb"
   awk -v n="$name" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
-    'BEGIN { printf "%-12s program %5.3f%%  X server %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %5.1f MB\n", n, 100*p/1e9/s, 100*x/1e9/s, 100*(p+x)/1e9/s, c/s, r/1024 }'
+    'BEGIN { printf "%s %.4f %.4f %.1f %.1f\n", n, 100*p/1e9/s, 100*x/1e9/s, c/s, r/1024 }' >>"$samples"
 }
 
-echo "== 2. CPU at 1280x720 over ${seconds} s (share of one core)"
-measure prism-chorus "$build/src/platform/x11/prism-chorus" /s
+# This machine's figures move by a third from one half-minute to the next, so the programs
+# are measured in turn, round after round, and each figure is the median of its rounds.
+rounds=${PRISM_BENCH_ROUNDS:-3}
+samples="$work/cpu-samples"
 hacks=/usr/libexec/xscreensaver
-measure fuzzyflakes "$hacks/fuzzyflakes" --root --delay 50000
-measure deluxe "$hacks/deluxe" --root --delay 50000
-measure greynetic "$hacks/greynetic" --root --delay 50000
+echo "== 2. CPU at 1280x720, medians of $rounds rounds of ${seconds} s (share of one core)"
+for ((round = 1; round <= rounds; round++)); do
+  measure prism-chorus "$build/src/platform/x11/prism-chorus" /s
+  measure fuzzyflakes "$hacks/fuzzyflakes" --root --delay 50000
+  measure deluxe "$hacks/deluxe" --root --delay 50000
+  measure greynetic "$hacks/greynetic" --root --delay 50000
+  measure floor-client "$build/bench/floor-client"
+  measure wake-only "$build/bench/floor-client" --wake-only
+done
+awk '
+  function median(list,    n, v, i, j, x) {
+    n = split(list, v, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (v[j] + 0 < v[i] + 0) { x = v[i]; v[i] = v[j]; v[j] = x }
+    return v[int((n + 1) / 2)]
+  }
+  !($1 in seen) { seen[$1] = 1; order[count++] = $1 }
+  { own[$1] = own[$1] " " $2; server[$1] = server[$1] " " $3; total[$1] = total[$1] " " ($2 + $3)
+    wakes[$1] = wakes[$1] " " $4; size[$1] = size[$1] " " $5 }
+  END {
+    for (k = 0; k < count; k++) {
+      n = order[k]
+      printf "%-12s program %5.3f%%  X server %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %5.1f MB\n",
+             n, median(own[n]), median(server[n]), median(total[n]), median(wakes[n]), median(size[n])
+    }
+  }' "$samples"
 
 # Runs the frame-timing build at the given screen size for the given seconds and prints the
 # time to the first frame and two kinds of frame period: from one frame's beginning to the
@@ -102,5 +128,5 @@ frames() {
 }
 
 echo "== 3. frame periods and the first frame"
-frames 1280x720 "$seconds"
+frames 1280x720 30
 frames 3840x2160 3

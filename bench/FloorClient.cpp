@@ -1,8 +1,10 @@
 // The least an X program can spend to show what the saver shows, for the CPU table of
 // bench/run-benchmarks.sh: it sleeps on an absolute timer, erases and stamps ten 30x60 cells
 // in a 160-row band in memory shared with the server, sends one XShmPutImage a cell and
-// flushes, 20 times a second. With "--wake-only" it only wakes and sleeps: what a process
-// waking 20 times a second costs on this machine before it does anything.
+// flushes, 20 times a second. With "--pixmaps" the cells live in the server instead: a frame
+// is a black fill and a copy from a pixmap per cell, and no pixel is touched in the program.
+// With "--wake-only" it only wakes and sleeps: what a process waking 20 times a second costs
+// on this machine before it does anything.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -40,7 +42,8 @@ void SleepUntil(int timer, std::uint64_t deadline, int connection) {
 
 int main(int argc, char** argv) {
     const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    if (argc > 1 && std::string(argv[1]) == "--wake-only") {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--wake-only") {
         for (;;) SleepUntil(timer, Microseconds() + 50000, -1);
     }
     Display* display = XOpenDisplay(nullptr);
@@ -70,6 +73,29 @@ int main(int argc, char** argv) {
     int x[Cells];
     for (int i = 0; i < Cells; ++i) x[i] = i * (width - CellWidth - 4) / Cells;
     const int top = (BandHeight - CellHeight) / 2, bandTop = (height - BandHeight) / 2;
+    if (mode == "--pixmaps") {
+        // The cell drawn once into a pixmap; the band is the window itself.
+        for (int row = 0; row < CellHeight; ++row)
+            for (int column = 0; column < CellWidth; column += 4) pixels[row * width + column] = 0xff00ffu;
+        const Pixmap cell = XCreatePixmap(display, window, CellWidth, CellHeight, 24);
+        XShmPutImage(display, cell, gc, band, 0, 0, 0, 0, CellWidth, CellHeight, False);
+        XSetForeground(display, gc, BlackPixel(display, screen));
+        XSetGraphicsExposures(display, gc, False);  // no NoExpose event for every copy
+        for (;;) {
+            const std::uint64_t begin = Microseconds();
+            for (int i = 0; i < Cells; ++i) {
+                XFillRectangle(display, window, gc, x[i], bandTop + top, CellWidth, CellHeight);
+                x[i] = x[i] >= 3 ? x[i] - 3 : width - CellWidth - 4;
+                XCopyArea(display, cell, window, gc, 0, 0, CellWidth, CellHeight, x[i], bandTop + top);
+            }
+            XFlush(display);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+            SleepUntil(timer, begin + 50000, ConnectionNumber(display));
+        }
+    }
     for (;;) {
         const std::uint64_t begin = Microseconds();
         for (int i = 0; i < Cells; ++i) {

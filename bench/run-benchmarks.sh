@@ -3,7 +3,7 @@
 #  1. one frame step beside a plain fill of the same band (Google Benchmark, headless);
 #  2. CPU of the running saver plus the X server at 1280x720 under Xvfb, its wake-ups (context
 #     switches) a second and its resident size, beside XScreenSaver's greynetic, deluxe and
-#     fuzzyflakes hacks and two floors (bench/FloorClient.cpp) measured the same way in the
+#     fuzzyflakes hacks and three floors (bench/FloorClient.cpp) measured the same way in the
 #     same run, round after round;
 #  3. frame periods at 1280x720 and the time from start to the first frame at 1280x720 and
 #     at 3840x2160, from the frame-timing build.
@@ -68,6 +68,7 @@ for ((round = 1; round <= rounds; round++)); do
   measure deluxe "$hacks/deluxe" --root --delay 50000
   measure greynetic "$hacks/greynetic" --root --delay 50000
   measure floor-client "$build/bench/floor-client"
+  measure floor-pixmaps "$build/bench/floor-client" --pixmaps
   measure wake-only "$build/bench/floor-client" --wake-only
 done
 awk '
@@ -82,7 +83,7 @@ awk '
   END {
     for (k = 0; k < count; k++) {
       n = order[k]
-      printf "%-12s program %5.3f%%  X server %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %5.1f MB\n",
+      printf "%-13s program %5.3f%%  X server %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %5.1f MB\n",
              n, median(own[n]), median(server[n]), median(total[n]), median(wakes[n]), median(size[n])
     }
   }' "$samples"

@@ -183,35 +183,41 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TRect& part) {
                     bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth() + (x + left));
 }
 
-void TCanvas::Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs) {
-    if (bitmap_ == nullptr) throw Exception("Pixel runs are drawn on bitmap canvases only");
+namespace {
+
+// Calls `each(to, left, right, run)` for the part of every run of `runs`, placed at (x, y), that
+// lies inside the bitmap: pixels left..right-1 in the runs' coordinates, the first of them at
+// `to` in the bitmap.
+template <class Each>
+void ForEachClippedRun(TBitmap& bitmap, int x, int y, const TPixelRuns& runs, Each each) {
     const int top = std::max({runs.Bounds.Top, 0, -y});
-    const int bottom = std::min({runs.Bounds.Bottom, bitmap_->GetHeight() - y, static_cast<int>(runs.RowStarts.size()) - 1});
-    const int lowest = std::max(0, -x), highest = bitmap_->GetWidth() - x;
+    const int bottom = std::min({runs.Bounds.Bottom, bitmap.GetHeight() - y, static_cast<int>(runs.RowStarts.size()) - 1});
+    const int lowest = std::max(0, -x), highest = bitmap.GetWidth() - x;
     for (int row = top; row < bottom; ++row) {
-        std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth();
+        std::uint32_t* to = bitmap.Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap.GetWidth();
         for (int r = runs.RowStarts[static_cast<std::size_t>(row)]; r < runs.RowStarts[static_cast<std::size_t>(row) + 1]; ++r) {
             const TPixelRun& run = runs.Runs[static_cast<std::size_t>(r)];
             const int left = std::max(run.Left, lowest), right = std::min(run.Right, highest);
-            if (left < right) std::copy_n(packed + run.Packed + (left - run.Left), right - left, to + (x + left));
+            if (left < right) each(to + (x + left), left, right, run);
         }
     }
+}
+
+}  // namespace
+
+void TCanvas::Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs) {
+    if (bitmap_ == nullptr) throw Exception("Pixel runs are drawn on bitmap canvases only");
+    ForEachClippedRun(*bitmap_, x, y, runs, [packed](std::uint32_t* to, int left, int right, const TPixelRun& run) {
+        std::copy_n(packed + run.Packed + (left - run.Left), right - left, to);
+    });
 }
 
 void TCanvas::FillRuns(int x, int y, const TPixelRuns& runs) {
     if (bitmap_ == nullptr) throw Exception("Pixel runs are filled on bitmap canvases only");
     const std::uint32_t pixel = ColorToPixel(Brush.Color);
-    const int top = std::max({runs.Bounds.Top, 0, -y});
-    const int bottom = std::min({runs.Bounds.Bottom, bitmap_->GetHeight() - y, static_cast<int>(runs.RowStarts.size()) - 1});
-    const int lowest = std::max(0, -x), highest = bitmap_->GetWidth() - x;
-    for (int row = top; row < bottom; ++row) {
-        std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(y + row) * bitmap_->GetWidth();
-        for (int r = runs.RowStarts[static_cast<std::size_t>(row)]; r < runs.RowStarts[static_cast<std::size_t>(row) + 1]; ++r) {
-            const TPixelRun& run = runs.Runs[static_cast<std::size_t>(r)];
-            const int left = std::max(run.Left, lowest), right = std::min(run.Right, highest);
-            if (left < right) std::fill_n(to + (x + left), right - left, pixel);
-        }
-    }
+    ForEachClippedRun(*bitmap_, x, y, runs, [pixel](std::uint32_t* to, int left, int right, const TPixelRun&) {
+        std::fill_n(to, right - left, pixel);
+    });
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {

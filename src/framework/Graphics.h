@@ -35,8 +35,8 @@ struct TPoint { int x = 0, y = 0; };
 
 // Some of a bitmap's pixels, row by row, as runs of columns [Left, Right): the runs of row y
 // are Runs[RowStarts[y]] up to Runs[RowStarts[y + 1]]. Bounds holds them all (empty for none).
-// A run of pixels in a row; Packed is where its pixels begin when a picture keeps only the
-// pixels of its runs, one run after another.
+// Packed is where a run's pixels begin when only the runs' pixels are kept, one run after
+// another.
 struct TPixelRun { int Left = 0, Right = 0, Packed = 0; };
 struct TPixelRuns {
     std::vector<int> RowStarts;

@@ -1,5 +1,5 @@
 // Image list storage: one bitmap per image, so a draw is a plain clipped row copy, and the
-// runs of each image's ink, found once when it is added.
+// runs of each image's ink with their pixels packed, found once when it is added.
 #include "ImgList.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
-// Pictures as X images, and text. Text is drawn by Xft (loaded on first use, X11XftLibrary.cpp) into the caller's buffer: the region under
-// the text goes to a pixmap, Xft draws on it, and the result comes back. Windows font names are
-// looked up through fontconfig, with the Japanese system faces mapped to their metric-compatible
-// IPA counterparts.
+// Pictures as X images, and text. Text is drawn by Xft (loaded on first use,
+// X11XftLibrary.cpp) into the caller's buffer: the region under the text goes to a pixmap,
+// Xft draws on it, and the result comes back. Windows font names are looked up through
+// fontconfig, with the Japanese system faces mapped to their metric-compatible IPA
+// counterparts.
 #include "X11Internal.h"
 
 #include <X11/Xutil.h>

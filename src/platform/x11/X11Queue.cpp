@@ -119,7 +119,7 @@ void Flush() {
     // event there, the queue need not read the connection again before it sleeps.
     Display* display = Dpy();
     XFlush(display);
-    quiet = XEventsQueued(display, QueuedAlready) > 0 ? Quiet{} : Quiet{display, NextRequest(display)};
+    TakeEvents(display, QueuedAlready);
 }
 
 // Closes our windows as their close box would, so the program ends through its normal path

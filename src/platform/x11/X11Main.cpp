@@ -3,6 +3,7 @@
 // runs the program; a hosted run that the host resized or reset runs again.
 #include "X11Arguments.h"
 #include "X11Internal.h"
+#include "framework/Startup.h"
 #include "platform/posix/PosixSettings.h"
 #include "platform/Messages.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         FixColours(run.Colour);
     }
     int exitCode = 0;
-    do exitCode = Platform::ApplicationMain();
+    do exitCode = ApplicationMain();
     while (X11Backend::TakeRestart());
     return exitCode;
 }

@@ -1,9 +1,7 @@
 // Signals. SIGTERM, SIGINT and SIGHUP ask the run to end, which it does through a normal close
 // and exit 0; SIGUSR1 restarts a hosted run (xsecurelock's reset); SIGCHLD reaps the programs
 // we started; SIGPIPE is ignored, so a lost X connection ends the run through Xlib's error path.
-// SIGINT and SIGHUP that arrive ignored stay ignored: whoever started us (nohup, a shell's
-// background job) asked for that. The handlers only set a flag and write to a pipe that the
-// message loop polls with X.
+// The handlers only set a flag and write to a pipe that the message loop polls with X.
 #include "X11Internal.h"
 #include "platform/posix/PosixShell.h"
 
@@ -70,6 +68,8 @@ void CatchSignals() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     std::signal(SIGPIPE, SIG_IGN);
     for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        // SIGINT and SIGHUP that arrive ignored stay ignored: whoever started us asked for
+        // that (nohup; a shell's background job for SIGINT).
         struct sigaction before {};
         sigaction(number, nullptr, &before);
         if (number != SIGTERM && before.sa_handler == SIG_IGN) continue;

@@ -15,11 +15,15 @@ std::string RenameOnto;
 int RenameError = 0;
 int LinksRefused = 0;
 int RenamesRefused = 0;
+std::string LastRenameFrom;
+std::string LastRenameTo;
 
 void Clear() {
     LinkError = RenameError = 0;
     RenameOnto.clear();
     LinksRefused = RenamesRefused = 0;
+    LastRenameFrom.clear();
+    LastRenameTo.clear();
 }
 
 }  // namespace FileFaults
@@ -34,6 +38,8 @@ extern "C" int __wrap_link(const char* from, const char* to) {
 }
 
 extern "C" int __wrap_rename(const char* from, const char* to) {
+    FileFaults::LastRenameFrom = from;
+    FileFaults::LastRenameTo = to;
     if (!FileFaults::RenameOnto.empty() && FileFaults::RenameOnto == to) {
         ++FileFaults::RenamesRefused;
         errno = FileFaults::RenameError;

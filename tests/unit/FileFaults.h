@@ -16,6 +16,9 @@ extern int RenameError;
 // How many calls the faults above answered.
 extern int LinksRefused;
 extern int RenamesRefused;
+// The latest rename asked for, failed or not: where a save put its temporary file.
+extern std::string LastRenameFrom;
+extern std::string LastRenameTo;
 
 // Every call works again.
 void Clear();

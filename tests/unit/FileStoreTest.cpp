@@ -602,6 +602,11 @@ TEST_P(SettingsLink, IsWrittenThroughAndStays) {
     }
     ASSERT_EQ(saved, StoreResult::Ok) << Posix::LastStoreError();
     const std::string written = WithRoot(c.Written);
+    // The temporary file was made beside the file the link leads to, and renamed over it.
+    const fs::path from = FileFaults::LastRenameFrom;
+    EXPECT_EQ(fs::weakly_canonical(FileFaults::LastRenameTo), fs::path(written));
+    EXPECT_EQ(fs::weakly_canonical(from.parent_path()), fs::path(written).parent_path());
+    EXPECT_EQ(from.filename().string().rfind("settings.ini.", 0), 0u) << from;
     // A file that was there and usable has the top key through the section; a new or an
     // unusable one gets both lines.
     const bool usable = c.TargetText && std::string(c.TargetText).rfind("[", 0) == 0;

@@ -77,28 +77,24 @@ bool CopyAside(const std::string& path, const std::string& bad, std::string& err
         return false;
     }
     char buffer[16384];
-    bool copied = true;
+    int code = 0;
     for (;;) {
         const ssize_t got = read(from, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            copied = got == 0;
-            break;
-        }
+        if (got < 0) code = errno;
+        if (got <= 0) break;
         if (!WriteAll(to, std::string(buffer, static_cast<std::size_t>(got)))) {
-            copied = false;
+            code = errno;
             break;
         }
     }
-    copied = copied && fsync(to) == 0;
-    const int code = errno;
+    if (code == 0 && fsync(to) != 0) code = errno;
     close(from);
-    if (close(to) != 0 && copied) copied = false;
-    if (!copied) {
-        error = OsError("cannot keep the unusable settings as", bad, code ? code : EIO);
-        unlink(bad.c_str());
-    }
-    return copied;
+    if (close(to) != 0 && code == 0) code = errno;
+    if (code == 0) return true;
+    error = OsError("cannot keep the unusable settings as", bad, code);
+    unlink(bad.c_str());
+    return false;
 }
 
 // The unusable file stays beside the new one, under a second name, so the user can still
@@ -129,7 +125,7 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& erro
             return false;
         }
         const std::string leads(next, static_cast<std::size_t>(length));
-        target = leads[0] == '/' ? leads : FolderOf(target) + "/" + leads;
+        target = !leads.empty() && leads[0] == '/' ? leads : FolderOf(target) + "/" + leads;
     }
     error = OsError("cannot follow the link", path, ELOOP);
     return false;

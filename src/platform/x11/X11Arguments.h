@@ -1,6 +1,7 @@
 // The Linux command line: the switches of the screen-saver hosts (--root, --window-id, the
 // colour choice) and --help/--version, turned into the program's own full-screen switch and
-// the host's window. Nothing here needs X, so the unit tests compile X11Arguments.cpp alone.
+// the host's window; and --add-to-xscreensaver. Nothing here needs X, so the unit tests
+// compile X11Arguments.cpp alone.
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace X11Arguments {
 
-enum class Action { Program, Help, Version, Fail };
+enum class Action { Program, Help, Version, AddToXScreenSaver, Fail };
 enum class Colours { Stored, Random, Cycle };
 
 struct Invocation {

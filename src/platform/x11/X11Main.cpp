@@ -4,6 +4,7 @@
 #include "X11Arguments.h"
 #include "X11Internal.h"
 #include "platform/posix/PosixSettings.h"
+#include "platform/posix/XScreenSaverList.h"
 #include "platform/Messages.h"
 
 #include <cstdio>
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     case X11Arguments::Action::Version:
         std::fputs(X11Arguments::VersionText().c_str(), stdout);
         return 0;
+    case X11Arguments::Action::AddToXScreenSaver:
+        return XScreenSaverList::AddThisProgram();
     case X11Arguments::Action::Fail:
         std::fprintf(stderr, "prism-chorus: %s\nTry 'prism-chorus --help' for the switches.\n", run.Error.c_str());
         return 2;

@@ -23,7 +23,7 @@ cleanup() {
   for entry in /proc/[0-9]*; do
     pid=${entry#/proc/}
     [ "$pid" = "$$" ] && continue
-    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "PRISM_E2E_SESSION=$work" && kill -KILL "$pid" 2>/dev/null
+    tr '\0' '\n' 2>/dev/null <"$entry/environ" | grep -qxF "PRISM_E2E_SESSION=$work" && kill -KILL "$pid" 2>/dev/null || true
   done
   end_session
 }
@@ -125,7 +125,24 @@ wait_until 3000 eval '! saver_runs' || fail "the saver still runs after the daem
 echo "ok: unblanking ends it"
 
 # The settings program lists it: typing its name in the list finds it, Return shows it.
-as_nobody "$home" dbus-run-session -- xscreensaver-settings >"$work/settings.log" 2>&1 &
+# A session bus of its own that starts no services: the desktop portals it would start mount
+# a file system in the home, which outlives the test.
+cat >"$work/session-bus.conf" <<'EOF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+as_nobody "$home" dbus-run-session --config-file="$work/session-bus.conf" -- xscreensaver-settings \
+  >"$work/settings.log" 2>&1 &
 started+=($!)
 wait_until 15000 xdotool search --name '^xscreensaver-settings$' >/dev/null || fail "the settings program did not open"
 sleep 2  # its list fills after the window shows

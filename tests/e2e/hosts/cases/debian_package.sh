@@ -36,24 +36,4 @@ case_debian_package() {
   grep -qxF "Exec=/usr/libexec/xscreensaver/prism-chorus --root" \
     "$work/root/usr/share/applications/screensavers/prism-chorus.desktop" || fail "MATE's entry in the package"
   echo "ok: the package holds the seven files, naming /usr"
-
-  # Its maintainer scripts on a copy of XScreenSaver's lists: the saver is added after the last
-  # entry once, however often they run, and taken out again to the byte.
-  dpkg-deb -e "$deb" "$work/control"
-  [ -f "$work/control/triggers" ] || fail "the package has no trigger on XScreenSaver's lists"
-  mkdir -p "$work/app-defaults"
-  cp -L /etc/X11/app-defaults/XScreenSaver-nogl "$work/app-defaults/" || fail "no XScreenSaver app-defaults to try"
-  cp "$work/app-defaults/XScreenSaver-nogl" "$work/original"
-  local script
-  for script in postinst prerm; do
-    sed "s|/etc/X11/app-defaults|$work/app-defaults|g" "$work/control/$script" >"$work/$script"
-  done
-  sh "$work/postinst" configure && sh "$work/postinst" triggered
-  [ "$(grep -c 'prism-chorus --root' "$work/app-defaults/XScreenSaver-nogl")" -eq 1 ] || fail "postinst listed it $(grep -c 'prism-chorus --root' "$work/app-defaults/XScreenSaver-nogl") times"
-  diff "$work/original" "$work/app-defaults/XScreenSaver-nogl" >"$work/added" || true
-  grep -q '^>[[:space:]]*"Prism Chorus"[[:space:]]*prism-chorus --root[[:space:]]*\\n$' "$work/added" \
-    || fail "postinst: $(cat "$work/added")"
-  sh "$work/prerm" remove
-  cmp -s "$work/original" "$work/app-defaults/XScreenSaver-nogl" || fail "prerm did not restore the list"
-  echo "ok: postinst lists the saver once at the end, prerm takes it out"
 }

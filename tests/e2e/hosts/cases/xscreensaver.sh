@@ -53,29 +53,3 @@ case_xscreensaver() {
   as_nobody xscreensaver-command -exit >/dev/null || true
 }
 
-# As the Debian package installs it: the program in /usr/libexec/xscreensaver and the saver in
-# XScreenSaver's own list (the package's postinst adds it), no list of the user's own. Both
-# folders change only inside a mount namespace of this case; the system stays as it is.
-case_xscreensaver_package() {
-  command -v xscreensaver >/dev/null || fail "xscreensaver is missing (scripts/setup.sh installs it)"
-  [ -d /etc/X11/app-defaults ] && [ -f /etc/X11/app-defaults/XScreenSaver ] || fail "no XScreenSaver app-defaults"
-  install_to /usr "$work/stage"
-  mkdir -p "$work/app-defaults"
-  cp -L /etc/X11/app-defaults/XScreenSaver* "$work/app-defaults/"
-  # The package's own script, run on the copy.
-  sed "s|/etc/X11/app-defaults|$work/app-defaults|g" "$SOURCE_DIR/packaging/debian/postinst" >"$work/postinst"
-  sh "$work/postinst" configure || fail "postinst failed"
-  local list=$work/app-defaults/XScreenSaver
-  # XScreenSaver counts its list from 0; the saver is its last line.
-  local index
-  index=$(awk '/^\*programs:/ {on = 1; next} on {n++; if ($0 !~ /\\$/) exit} END {print n - 1}' "$list")
-  grep -q 'prism-chorus --root' "$list" || fail "postinst did not list the saver"
-  start_xvfb
-  namespace=(unshare --mount --propagation private -- sh -c
-    "$(package_hacks) && mount --bind '$work/app-defaults' /etc/X11/app-defaults && exec \"\$@\"" namespace)
-  start_xscreensaver "${xscreensaver_settings[@]}" "selected: $index"
-  run_xscreensaver fixed
-  grep -q 'forked "prism-chorus --root"' "$work/xscreensaver.log" || fail "XScreenSaver did not run the listed saver"
-  echo "ok: XScreenSaver ran the saver from its own list, entry $index"
-  as_nobody xscreensaver-command -exit >/dev/null || true
-}

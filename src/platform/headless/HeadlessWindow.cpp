@@ -245,6 +245,10 @@ void Platform::FocusWindow(Handle window) {
     Headless::Enqueue(window, WM_SETFOCUS, 0, 0);
 }
 
+bool Platform::OnCovers(Handle, int, int) {
+    return false;  // one screen, no other monitor to cover
+}
+
 std::intptr_t Platform::DefaultWindowProc(Handle window, Message& message) {
     S().defaultCalls.push_back({window, message.Msg, message.WParam});
     if (message.Msg == WM_SYSCOMMAND) {

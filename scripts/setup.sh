@@ -10,8 +10,6 @@ task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
-  # the monitors: RandR's header (the library is loaded when the saver starts)
-  libxrandr-dev
   # run.sh without a display: a private X server, screenshots and the animation
   xvfb imagemagick
 )

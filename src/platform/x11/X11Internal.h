@@ -86,7 +86,8 @@ bool ClientSize(Window window, int& width, int& height);
 
 // ---- the monitors (X11Monitors.cpp) ---------------------------------------------------
 struct MonitorRect { int X = 0, Y = 0, Width = 0, Height = 0; };  // on the root window
-// The primary monitor first, then the others; empty with no RandR or a single monitor.
+// The primary monitor first, then the others, as the server lists them (RandR's monitors);
+// empty with a single monitor or a server that lists none.
 const std::vector<MonitorRect>& Monitors();
 // The monitor the saver's screen is; false where the X screen (or a host's window) is it.
 bool PrimaryMonitor(MonitorRect& primary);

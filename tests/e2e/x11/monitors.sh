@@ -115,6 +115,22 @@ no_randr_case() {
   expect_exit_0 "$prism" 3000 "saver after a move of 11 px"
 }
 
+# A message box (the password request's) stands in the middle of the primary monitor, where
+# the saver is, not across the monitors' seam.
+box_case() {
+  start_monitors stacked
+  start_prism /a
+  box_shown() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+  wait_until 5000 box_shown || fail "no message window titled Prism Chorus"
+  read -r x y w h < <(geometry "$box")
+  local dx=$((px + (pw - w) / 2 - x)) dy=$((py + (ph - h) / 2 - y))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] \
+    || fail "message window at $x,$y size ${w}x$h is not in the middle of the primary monitor"
+  echo "ok: the message window is in the middle of the primary monitor"
+  xdotool key Return
+  expect_exit_0 "$prism" 3000 "password request after Enter"
+}
+
 # ---- input over the other monitor --------------------------------------------------------
 
 # Each step is an xdotool command and what must follow it: "keeps" (still running 1.5 s
@@ -152,6 +168,7 @@ case "$case_name" in
   stacked_looks_right) looks_case stacked ;;
   side_by_side_looks_right) looks_case side_by_side ;;
   no_randr_whole_screen) no_randr_case ;;
+  box_on_primary) box_case ;;
   # From the primary onto the other monitor: far more than 10 px.
   move_onto_other_closes) input_case stacked from_primary "move 0 500:ends" ;;
   # Started over the other monitor, moves there are measured from there, as over the saver.

@@ -115,21 +115,29 @@ no_randr_case() {
   expect_exit_0 "$prism" 3000 "saver after a move of 11 px"
 }
 
-# A message box (the password request's) stands in the middle of the primary monitor, where
-# the saver is, not across the monitors' seam.
-box_case() {
-  start_monitors stacked
-  start_prism /a
-  box_shown() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
-  wait_until 5000 box_shown || fail "no message window titled Prism Chorus"
-  read -r x y w h < <(geometry "$box")
+# The windows the program centres on the screen (the password request's message box, the
+# settings dialog) stand in the middle of the primary monitor, where the saver is, not across
+# the monitors' seam.
+box_window() { xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1; }
+dialog_window() { visible_window_of "$prism"; }
+centred_case() {  # switch what finder closer
+  start_monitors side_by_side
+  export XDG_CONFIG_HOME=$work/config
+  start_prism "$1"
+  local window=
+  found() { window=$("$3"); [ -n "$window" ]; }
+  wait_until 5000 found "$@" || fail "no $2 appeared"
+  read -r x y w h < <(geometry "$window")
   local dx=$((px + (pw - w) / 2 - x)) dy=$((py + (ph - h) / 2 - y))
   [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] \
-    || fail "message window at $x,$y size ${w}x$h is not in the middle of the primary monitor"
-  echo "ok: the message window is in the middle of the primary monitor"
-  xdotool key Return
-  expect_exit_0 "$prism" 3000 "password request after Enter"
+    || fail "the $2 at $x,$y size ${w}x$h is not in the middle of the primary monitor ${pw}x$ph+$px+$py"
+  echo "ok: the $2 is in the middle of the primary monitor"
+  sleep 0.3
+  "$4" "$x" "$y"
+  expect_exit_0 "$prism" 3000 "$2 after its closing"
 }
+press_enter() { xdotool key Return; }
+click_cancel() { xdotool mousemove $(($1 + 177)) $(($2 + 196)) click 1; }  # the dialog's cancel button
 
 # ---- input over the other monitor --------------------------------------------------------
 
@@ -168,7 +176,8 @@ case "$case_name" in
   stacked_looks_right) looks_case stacked ;;
   side_by_side_looks_right) looks_case side_by_side ;;
   no_randr_whole_screen) no_randr_case ;;
-  box_on_primary) box_case ;;
+  box_on_primary) centred_case /a "message box" box_window press_enter ;;
+  dialog_on_primary) centred_case /c "settings dialog" dialog_window click_cancel ;;
   # From the primary onto the other monitor: far more than 10 px.
   move_onto_other_closes) input_case stacked from_primary "move 0 500:ends" ;;
   # Started over the other monitor, moves there are measured from there, as over the saver.

@@ -139,7 +139,7 @@ void RouteCoverEvent(XEvent& event) {
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 bool OnCovers(Handle window, int x, int y) {
@@ -155,4 +155,4 @@ bool OnCovers(Handle window, int x, int y) {
     return false;
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

@@ -320,20 +320,39 @@ void Draw(const Glyph& glyph, std::uint32_t* pixels, int width, int height, std:
     }
 }
 
+// The Font twice over at 200 %: where the glyphs go comes from its face at its own size, each
+// advance and the ascent multiplied by the scale, and what they look like from its face at
+// the scale's size. The dialog's layout (a caption centred on its button, the link's end) is
+// then the same at every scale, only sharper: the face at twice the size rounds its own
+// advances, and a long line of them would come out a few pixels longer or shorter than twice
+// the line at 100 %.
+struct Faces {
+    OpenFont* Layout = nullptr;
+    OpenFont* Ink = nullptr;
+    int Scale = 1;
+};
+
+Faces FacesFor(const FreeTypeLibrary& ft, const Platform::Font& font, int scale) {
+    Faces faces;
+    faces.Scale = std::max(1, scale);
+    faces.Layout = FontFor(ft, font, 1);
+    faces.Ink = faces.Scale == 1 ? faces.Layout : FontFor(ft, font, faces.Scale);
+    return faces;
+}
+
 }  // namespace
 
 int RenderText(std::uint32_t* pixels, int width, int height, const Platform::Font& font, std::uint32_t color,
                int x, int y, const std::string& text, int scale) {
     const FreeTypeLibrary* ft = FreeType();
     if (ft == nullptr || text.empty()) return 0;
-    OpenFont* opened = FontFor(*ft, font, std::max(1, scale));
-    if (opened == nullptr) return 0;
-    const int baseline = y + opened->Primary.Ascent;
+    const Faces faces = FacesFor(*ft, font, scale);
+    if (faces.Layout == nullptr || faces.Ink == nullptr) return 0;
+    const int baseline = y + faces.Layout->Primary.Ascent * faces.Scale;
     int pen = x;
     for (char32_t character : Characters(*ft, text)) {
-        const Glyph& glyph = GlyphFor(*ft, *opened, character);
-        if (pixels != nullptr) Draw(glyph, pixels, width, height, color, pen, baseline);
-        pen += glyph.Advance;
+        if (pixels != nullptr) Draw(GlyphFor(*ft, *faces.Ink, character), pixels, width, height, color, pen, baseline);
+        pen += GlyphFor(*ft, *faces.Layout, character).Advance * faces.Scale;
     }
     return pen - x;
 }
@@ -341,15 +360,17 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Platform::Fon
 TextLayout LayOut(const Platform::Font& font, const std::string& text, int scale) {
     TextLayout layout;
     const FreeTypeLibrary* ft = FreeType();
-    OpenFont* opened = ft != nullptr ? FontFor(*ft, font, std::max(1, scale)) : nullptr;
-    if (opened == nullptr) return layout;
-    layout.File = opened->Primary.File;
-    layout.Ascent = opened->Primary.Ascent;
-    layout.Descent = opened->Primary.Descent;
+    if (ft == nullptr) return layout;
+    const Faces faces = FacesFor(*ft, font, scale);
+    if (faces.Layout == nullptr || faces.Ink == nullptr) return layout;
+    layout.File = faces.Ink->Primary.File;
+    layout.Ascent = faces.Layout->Primary.Ascent * faces.Scale;
+    layout.Descent = faces.Layout->Primary.Descent * faces.Scale;
     for (char32_t character : Characters(*ft, text)) {
-        const Glyph& glyph = GlyphFor(*ft, *opened, character);
-        layout.Glyphs.push_back(PlacedGlyph{character, glyph.From->File, glyph.Index, layout.Advance, glyph.Advance});
-        layout.Advance += glyph.Advance;
+        const Glyph& ink = GlyphFor(*ft, *faces.Ink, character);
+        const int advance = GlyphFor(*ft, *faces.Layout, character).Advance * faces.Scale;
+        layout.Glyphs.push_back(PlacedGlyph{character, ink.From->File, ink.Index, layout.Advance, advance});
+        layout.Advance += advance;
     }
     return layout;
 }

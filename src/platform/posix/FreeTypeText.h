@@ -15,9 +15,11 @@ namespace PosixText {
 // Platform::RenderText for a backend without X: draws `text` into `pixels` (width x height,
 // rows top-down) with x, y the top left of the text's cell, and returns the advance; with
 // pixels == nullptr it only measures. `scale` is the output's scale (1, or 2 at 200 %): the
-// face opens at scale times the Font's size, and x, y, width, height and the advance are
-// device pixels. The ink may reach outside the cell; it is clipped to the buffer. Without
-// FreeType or fontconfig it measures 0 and draws nothing.
+// glyphs are drawn by the face opened at scale times the Font's size, so they are sharp, and
+// placed where the text at 100 % places them, scaled, so the advance is exactly scale times
+// the advance at 100 %. x, y, width, height and the advance are device pixels. The ink may
+// reach outside the cell; it is clipped to the buffer. Without FreeType or fontconfig it
+// measures 0 and draws nothing.
 int RenderText(std::uint32_t* pixels, int width, int height, const Platform::Font& font, std::uint32_t color,
                int x, int y, const std::string& text, int scale);
 

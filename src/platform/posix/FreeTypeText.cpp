@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace PosixText {
 namespace {
@@ -307,16 +308,42 @@ std::uint32_t Blend(std::uint32_t pixel, std::uint32_t color, std::uint32_t cove
     return result;
 }
 
-void Draw(const Glyph& glyph, std::uint32_t* pixels, int width, int height, std::uint32_t color, int penX,
-          int baseline) {
-    const int left = penX + glyph.Left, top = baseline - glyph.Top;
-    const int firstRow = std::max(0, -top), lastRow = std::min(glyph.Rows, height - top);
-    const int firstColumn = std::max(0, -left), lastColumn = std::min(glyph.Width, width - left);
-    for (int row = firstRow; row < lastRow; ++row) {
-        const std::uint8_t* coverage = glyph.Coverage.data() + static_cast<std::ptrdiff_t>(row) * glyph.Width;
-        std::uint32_t* target = pixels + static_cast<std::ptrdiff_t>(top + row) * width + left;
-        for (int column = firstColumn; column < lastColumn; ++column)
-            if (coverage[column] != 0) target[column] = Blend(target[column], color, coverage[column]);
+struct Placed {
+    const Glyph* Image;
+    int Left, Top;  // of its coverage in the buffer
+};
+
+// A run of glyphs as X's render extension draws Xft's: their coverage added up (at most 255)
+// in one mask first, then the colour put on through it once, so where two glyphs' ink meets a
+// pixel it takes their summed coverage rather than two blends one over the other.
+void DrawRun(const std::vector<Placed>& run, std::uint32_t* pixels, int width, int height, std::uint32_t color) {
+    int left = width, top = height, right = 0, bottom = 0;
+    for (const Placed& glyph : run) {
+        if (glyph.Image->Width == 0 || glyph.Image->Rows == 0) continue;
+        left = std::min(left, std::max(0, glyph.Left));
+        top = std::min(top, std::max(0, glyph.Top));
+        right = std::max(right, std::min(width, glyph.Left + glyph.Image->Width));
+        bottom = std::max(bottom, std::min(height, glyph.Top + glyph.Image->Rows));
+    }
+    if (right <= left || bottom <= top) return;
+    const int maskWidth = right - left;
+    std::vector<std::uint8_t> mask(static_cast<std::size_t>(maskWidth) * static_cast<std::size_t>(bottom - top), 0);
+    for (const Placed& glyph : run) {
+        const Glyph& image = *glyph.Image;
+        const int firstRow = std::max(top, glyph.Top), lastRow = std::min(bottom, glyph.Top + image.Rows);
+        const int firstColumn = std::max(left, glyph.Left), lastColumn = std::min(right, glyph.Left + image.Width);
+        for (int y = firstRow; y < lastRow; ++y) {
+            const std::uint8_t* coverage = image.Coverage.data() + static_cast<std::ptrdiff_t>(y - glyph.Top) * image.Width;
+            std::uint8_t* into = mask.data() + static_cast<std::ptrdiff_t>(y - top) * maskWidth;
+            for (int x = firstColumn; x < lastColumn; ++x)
+                into[x - left] = static_cast<std::uint8_t>(std::min(255, into[x - left] + coverage[x - glyph.Left]));
+        }
+    }
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* coverage = mask.data() + static_cast<std::ptrdiff_t>(y - top) * maskWidth;
+        std::uint32_t* target = pixels + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = left; x < right; ++x)
+            if (coverage[x - left] != 0) target[x] = Blend(target[x], color, coverage[x - left]);
     }
 }
 
@@ -349,11 +376,16 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Platform::Fon
     const Faces faces = FacesFor(*ft, font, scale);
     if (faces.Layout == nullptr || faces.Ink == nullptr) return 0;
     const int baseline = y + faces.Layout->Primary.Ascent * faces.Scale;
+    std::vector<Placed> run;
     int pen = x;
     for (char32_t character : Characters(*ft, text)) {
-        if (pixels != nullptr) Draw(GlyphFor(*ft, *faces.Ink, character), pixels, width, height, color, pen, baseline);
+        if (pixels != nullptr) {
+            const Glyph& image = GlyphFor(*ft, *faces.Ink, character);
+            run.push_back(Placed{&image, pen + image.Left, baseline - image.Top});
+        }
         pen += GlyphFor(*ft, *faces.Layout, character).Advance * faces.Scale;
     }
+    if (pixels != nullptr) DrawRun(run, pixels, width, height, color);
     return pen - x;
 }
 

@@ -33,6 +33,7 @@ struct Glyph {
     std::vector<std::uint8_t> Coverage;           // 0..255, Width x Rows
 };
 
+// A Font at one size: its own face, the faces opened for characters it lacks, and its glyphs.
 struct OpenFont {
     FcPattern* Request = nullptr;  // as fontconfig completed it: what the fallbacks are sorted by
     Face Primary;

@@ -69,7 +69,7 @@ void BecomeDpiAware() {
         if (setContext(perMonitorAwareV2)) return;
     }
     using SetAwareness = HRESULT(WINAPI*)(int);  // Windows 8.1 and later
-    if (const auto setAwareness = LoadProc<SetAwareness>(LoadLibraryW(L"shcore.dll"),
+    if (const auto setAwareness = LoadProc<SetAwareness>(Win32::LoadSystemLibrary(L"shcore.dll"),
                                                          "SetProcessDpiAwareness")) {
         const int processPerMonitorDpiAware = 2;
         if (SUCCEEDED(setAwareness(processPerMonitorDpiAware))) return;
@@ -111,6 +111,7 @@ bool Platform::CommandLine(std::string& line, std::vector<std::string>&) {
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    Win32::KeepLibrarySearchInSystemFolder();
     ChooseDpiAwareness();
     return Platform::ApplicationMain();
 }

@@ -13,6 +13,9 @@
 //                                             exit code: the number of failed cases
 //   prism-wine-helper preview-dpi SCR         the preview's DPI awareness against its host's,
 //                                             the same way; 77 where there is none to match
+//   prism-wine-helper preview-focus SCR       the preview in a focused dialog: who has the
+//                                             focus, and where a typed key goes (the script
+//                                             types "k" when it reads "ready for a key")
 //   prism-wine-helper settings-window         the settings dialog: its rectangles, its child
 //                                             controls, focus and foreground; exit 1 if none
 //   prism-wine-helper popups                  the dialog process's other visible top-level
@@ -39,6 +42,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"dismiss" && argc > 2) return Dismiss(argv[2]);
     if (command == L"preview" && argc > 2) return RunPreviewCases(argv[2]);
     if (command == L"preview-dpi" && argc > 2) return RunPreviewDpiCases(argv[2]);
+    if (command == L"preview-focus" && argc > 2) return RunPreviewFocusCases(argv[2]);
     if (command == L"settings-window") return SettingsWindow();
     if (command == L"popups") return Popups();
     if (command == L"close-box") return CloseBox();
@@ -46,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"glyphs" && argc > 2) return Glyphs(argv[2]);
     if (command == L"screen-dpi") return ScreenDpi();
     std::fputs("usage: prism-wine-helper saver-window | cursor | cursor-to X Y | message-box CAPTION |"
-               " dismiss CAPTION | preview SCR | preview-dpi SCR | settings-window | popups | close-box |"
+               " dismiss CAPTION | preview SCR | preview-dpi SCR | preview-focus SCR | settings-window | popups | close-box |"
                " cursor-handle | glyphs TEXT | screen-dpi\n", stderr);
     return 2;
 }

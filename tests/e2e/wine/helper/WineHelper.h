@@ -69,6 +69,7 @@ HWND WaitForChild(HWND host, DWORD ms);
 
 int RunPreviewCases(const std::wstring& scr);     // PreviewCases.cpp
 int RunPreviewDpiCases(const std::wstring& scr);  // PreviewDpiCases.cpp
+int RunPreviewFocusCases(const std::wstring& scr);  // PreviewFocus.cpp
 int SettingsWindow();                             // DialogQueries.cpp
 int Popups();
 int CloseBox();

@@ -67,4 +67,21 @@ HWND WaitForChild(HWND host, DWORD ms) {
     return child;
 }
 
+int RunOnePreview(const std::wstring& scr, DWORD ms) {
+    Cases cases;
+    const HWND host = CreateHost(40, 40);
+    Saver saver;
+    saver.Start(scr, host);
+    const HWND child = WaitForChild(host, 15000);
+    cases.Check(child != nullptr, "the preview makes its window in the host");
+    PumpUntil(ms);
+    cases.Check(saver.Running(), "the preview runs until it is closed");
+    if (child) PostMessageW(child, WM_CLOSE, 0, 0);
+    DWORD exitCode = 1, tookMs = 0;
+    const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
+    cases.Check(ended && exitCode == 0, "the preview ends with 0 on WM_CLOSE", Ended(ended, exitCode, tookMs));
+    DestroyWindow(host);
+    return cases.Failures;
+}
+
 }  // namespace WineHelper

@@ -70,6 +70,10 @@ HWND WaitForChild(HWND host, DWORD ms);
 int RunPreviewCases(const std::wstring& scr);     // PreviewCases.cpp
 int RunPreviewDpiCases(const std::wstring& scr);  // PreviewDpiCases.cpp
 int RunPreviewFocusCases(const std::wstring& scr);  // PreviewFocus.cpp
+int RecordArguments(const wchar_t* file, int count, wchar_t** arguments);  // ShellStandIn.cpp
+int SetRawValue(const wchar_t* key, const wchar_t* name, const wchar_t* type, const wchar_t* hex);  // RegistryTools.cpp
+int DenyWrite(const wchar_t* key);
+int RunOnePreview(const std::wstring& scr, DWORD ms);  // PreviewHost.cpp
 int SettingsWindow();                             // DialogQueries.cpp
 int Popups();
 int CloseBox();

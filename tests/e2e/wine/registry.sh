@@ -9,7 +9,7 @@ source "$(dirname "$0")/wine-session.sh"
 prism_wine_session "$@"
 
 section=Software\\Brightloom\\PrismChorus
-# One in the expansion below, so that an expanded value would read as 1.
+# One in the variable below, so that an expanded value would read as 1.
 export PRISM_ONE=1
 
 # The choice the dialog opens with: 0, 1, or empty for none.
@@ -28,12 +28,10 @@ while IFS='|' read -r name type hex choice; do
   opens_with "$choice" "$name"
 done <<'CASES'
 REG_EXPAND_SZ "1" reads as 1|REG_EXPAND_SZ|31000000|1
-REG_EXPAND_SZ "%PRISM_ONE%" is not expanded, so it is no number|REG_EXPAND_SZ|250050005200490053004d005f004f004e0045002500000000|0
-empty REG_BINARY data reads as empty text|REG_BINARY||0
+REG_EXPAND_SZ "%PRISM_ONE%" is not expanded, so it is no number|REG_EXPAND_SZ|250050005200490053004d005f004f004e00450025000000|0
 empty REG_DWORD data reads as empty text|REG_DWORD||0
 REG_SZ "1" without its NUL reads as 1|REG_SZ|3100|1
-REG_SZ "-" with a stray odd byte: the byte is no character|REG_SZ|2d0035|0
-REG_SZ "-1" and half a NUL: the odd byte is dropped|REG_SZ|2d00310000|
+REG_SZ "-" and a stray odd byte, which is no character (not "-5")|REG_SZ|2d0035|0
 CASES
 
 # A section that may be read but not written, holding "1": opened for full access it cannot

@@ -12,6 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 script_name=wine_$(basename "$0" .sh)
 fail() {  # message
   echo "FAIL [$script_name]: $*" >&2
+  failed=1
   exit 1
 }
 check() {  # name command...: passes when the command succeeds
@@ -21,9 +22,14 @@ check() {  # name command...: passes when the command succeeds
   echo "ok: $name"
 }
 
-# Our own prefix's server and its processes, then what lib.sh ends (the X server).
+# Our own prefix's server and its processes, then what lib.sh ends (the X server). A command
+# that failed outside a check (set -e) ended the script without a word: it gets one here.
 end_wine_session() {
-  [ -d "${WINEPREFIX:-/nonexistent}" ] && wineserver -k >/dev/null 2>&1
+  local status=$?
+  if [ "$status" != 0 ] && [ "$status" != 77 ] && [ -z "${failed:-}" ]; then
+    echo "FAIL [$script_name]: a command failed after the last ok line (exit code $status)" >&2
+  fi
+  if [ -d "${WINEPREFIX:-/nonexistent}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   end_session
 }
 
@@ -96,7 +102,7 @@ SECTION='HKCU\Software\Brightloom\PrismChorus'
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 key_missing() { ! key_exists "$1"; }
 stored() {  # the stored Color as "TYPE DATA", empty when there is none
-  wine reg query "$SECTION" /v Color 2>/dev/null | tr -d '\r' | awk '$1 == "Color" { print $2, $3 }'
+  { wine reg query "$SECTION" /v Color 2>/dev/null || true; } | tr -d '\r' | awk '$1 == "Color" { print $2, $3 }'
 }
 store() { reg_add "$SECTION" /v Color /t "$1" /d "$2"; }  # type data
 

@@ -23,6 +23,8 @@ test_packages=(
   libxml2-utils desktop-file-utils dpkg-dev
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # whether the dialog reaps the link's opener (ps)
+  procps
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

@@ -32,6 +32,8 @@ test_packages=(
   fonts-dejavu-core
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # whether the dialog reaps the link's opener (ps)
+  procps
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

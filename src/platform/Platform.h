@@ -186,5 +186,9 @@ StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value);
 StoreResult StoreSetValue(const std::string& keyPath, const std::string& name,
                           const StoredValue& value);
+// Holds a value for this run alone (a Linux host's settings page chose it): reads of it, its key
+// and the keys above it are answered from memory, and nothing is written. Failed where the
+// system's store has no such thing (the registry).
+StoreResult StoreFixValue(const std::string& keyPath, const std::string& name, const StoredValue& value);
 
 }  // namespace Platform

@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Environments, SettingsPlace, testing::ValuesIn(Places),
 TEST_F(FileStore, FixedValueIsAnsweredWithoutTheFile) {
     const std::string top = "Software\\FixedForTheRun";
     const std::string section = top + "\\Section";
-    Posix::FixValue(section, "Color", One);
+    ASSERT_EQ(Platform::StoreFixValue(section, "Color", One), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreCreateKey(top), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreCreateKey(section), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(section), StoreResult::Ok);

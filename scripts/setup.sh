@@ -14,7 +14,7 @@ run_packages=(
   # named because the code includes them itself)
   libfreetype-dev
   # the Wayland backend: the client library and the protocols wayland-scanner reads
-  libwayland-dev wayland-protocols
+  libwayland-dev wayland-protocols libxkbcommon-dev
   # run.sh without a display: a private X server, screenshots and the animation
   xvfb imagemagick
 )

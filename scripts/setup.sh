@@ -23,6 +23,9 @@ test_packages=(
   libxml2-utils desktop-file-utils dpkg-dev
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
+  # idle daemon, and the pointer helper's library and code generator
+  sway swaybg grim wtype foot weston swayidle jq libwayland-dev
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

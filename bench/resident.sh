@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 build=${1:-build/linux-release}
 runs=${PRISM_RESIDENT_RUNS:-7}
-prism=("$build/src/platform/x11/prism-chorus" /s)
+prism=("$build/src/platform/linux/prism-chorus" /s)
 greynetic=(/usr/libexec/xscreensaver/greynetic --root --delay 50000)
 for needed in "${prism[0]}" "${greynetic[0]}"; do
   [ -x "$needed" ] || { echo "missing: $needed" >&2; exit 1; }

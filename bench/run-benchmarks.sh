@@ -63,7 +63,7 @@ samples="$work/cpu-samples"
 hacks=/usr/libexec/xscreensaver
 echo "== 2. CPU at 1280x720, medians of $rounds rounds of ${seconds} s (share of one core)"
 for ((round = 1; round <= rounds; round++)); do
-  measure prism-chorus "$build/src/platform/x11/prism-chorus" /s
+  measure prism-chorus "$build/src/platform/linux/prism-chorus" /s
   measure fuzzyflakes "$hacks/fuzzyflakes" --root --delay 50000
   measure deluxe "$hacks/deluxe" --root --delay 50000
   measure greynetic "$hacks/greynetic" --root --delay 50000

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/x11/X11Arguments.h"
+#include "platform/posix/HostArguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // NUL separates the arguments; the first piece is $XSCREENSAVER_WINDOW, "-" for unset.
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     argv.insert(argv.end(), pieces.begin() + 1, pieces.end());
     const char* variable = environment == "-" ? nullptr : environment.c_str();
 
-    const X11Arguments::Invocation run = X11Arguments::Translate(argv, variable);
-    using X11Arguments::Action;
+    const HostArguments::Invocation run = HostArguments::Translate(argv, variable);
+    using HostArguments::Action;
     if (run.Do == Action::Fail) {
         Require(!run.Error.empty() && run.Error.find('\n') == std::string::npos, "a failure says why in one line");
         return 0;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(run.Arguments == argv, "arguments without a hosted switch reach the program as given");
     }
     unsigned long window = 0;
-    if (X11Arguments::ParseWindowId(environment, window))
+    if (HostArguments::ParseWindowId(environment, window))
         Require(window != 0 && window < (1ul << 29), "a parsed window id is one X could hand out");
     return 0;
 }

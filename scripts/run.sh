@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh run
 cmake --preset linux-release -DPRISM_BENCH=OFF >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" --target prism-chorus
-program=build/linux-release/src/platform/x11/prism-chorus
+program=build/linux-release/src/platform/linux/prism-chorus
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$program" "${@:-/s}"

@@ -53,6 +53,7 @@ TSaverForm::TSaverForm(TComponent* Owner) : TForm(Owner, "SaverForm") {
     Publish("FormMouseMove", &TSaverForm::FormMouseMove);
     Publish("FormClose", &TSaverForm::FormClose);
     Publish("FormDestroy", &TSaverForm::FormDestroy);
+    Publish("FormResize", &TSaverForm::FormResize);
 }
 
 void TSaverForm::CreateParams(TCreateParams& Params) {
@@ -83,7 +84,7 @@ void TSaverForm::FormCreate(TObject*) {
         SaverForm->SetHeight(GetSystemMetrics(SM_CYSCREEN));
     }
     SetWindowPos(SaverForm->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE);
-    GetCursorPos(&StartCursorPos);
+    StartCursorKnown = GetCursorPos(&StartCursorPos) != FALSE;
     if (PreviewParent == 0) {
         ShowCursor(FALSE);
         // Apply the default input-method settings now; the switched-off mode takes effect
@@ -95,8 +96,7 @@ void TSaverForm::FormCreate(TObject*) {
     BuildSprites();
 
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
-    FirstFrame = true;
-    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) NoteFree[SlotIndex] = true;
+    FreeAllSlots();
 
     {
         TRegIniFile Reg("Software\\Brightloom");
@@ -104,6 +104,20 @@ void TSaverForm::FormCreate(TObject*) {
     }
 
     Application->OnIdle = [this](TObject* Sender, bool& Done) { AppIdle(Sender, Done); };
+}
+
+void TSaverForm::FreeAllSlots() {
+    FirstFrame = true;
+    for (SlotIndex = 0; SlotIndex <= 9; ++SlotIndex) NoteFree[SlotIndex] = true;
+}
+
+void TSaverForm::FormResize(TObject*) {
+    // The system gave the full-screen window another size (a host's window resized, an output
+    // rescaled): the band, the cells and the notes' paths all come from the size, so they are
+    // built again for it and the notes fly in anew, as at the start.
+    if (PreviewParent != 0 || !BandNotes) return;
+    BuildSprites();
+    FreeAllSlots();
 }
 
 void TSaverForm::BuildSprites() {
@@ -159,6 +173,11 @@ void TSaverForm::FormKeyDown(TObject*, std::uint16_t&, TShiftState) {
 void TSaverForm::FormMouseMove(TObject*, TShiftState, int X, int Y) {
     if (PreviewParent != 0) return;
     // Per axis, not a distance: a jitter of up to 10 pixels (at 96 dpi) either way keeps the saver.
+    if (!StartCursorKnown) {
+        StartCursorPos = {X, Y};
+        StartCursorKnown = true;
+        return;
+    }
     const int Threshold = Scaled(10);
     if (std::abs(StartCursorPos.x - X) > Threshold || std::abs(StartCursorPos.y - Y) > Threshold) Close();
 }

@@ -30,6 +30,7 @@ public:
     void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
     void FormClose(TObject* Sender, TCloseAction& Action);
     void FormDestroy(TObject* Sender);
+    void FormResize(TObject* Sender);
     void WMSysCommand(TMessage& Message);
     void AppIdle(TObject* Sender, bool& Done);
     // One frame: the notes move (or spawn), are drawn into the band, and the band is copied
@@ -51,6 +52,9 @@ public:
     bool FirstFrame = false;
     bool CycleColors = false;
     std::int32_t NoteShape[10] = {};
+    // False where the system cannot tell the pointer's place before it first moves over the
+    // window (Wayland): the first move then gives the start of the 10-pixel rule.
+    bool StartCursorKnown = false;
 
 protected:
     void CreateParams(TCreateParams& Params) override;
@@ -60,6 +64,7 @@ private:
     // ones, writing only the pixels that change, and names the parts the window must be sent.
     std::unique_ptr<TImageStamps> BandNotes;
     void BuildSprites();
+    void FreeAllSlots();
     void FillImageList(TImageList* List, TImage* Sheet, int Pitch, int RegionWidth);
     TImageList* ShapeList(int Shape) const;
 };

@@ -168,6 +168,7 @@ void SetEvent(TForm& form, const std::string& name, const TEventHandler& handler
     else if (name == "OnMouseMove") Assign(form.OnMouseMove, name, handler, value);
     else if (name == "OnClose") Assign(form.OnClose, name, handler, value);
     else if (name == "OnDestroy") Assign(form.OnDestroy, name, handler, value);
+    else if (name == "OnResize") Assign(form.OnResize, name, handler, value);
     else NoEvent(form, name, value);
 }
 

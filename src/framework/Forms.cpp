@@ -263,6 +263,10 @@ void TForm::Dispatch(TMessage& message) {
         case WM_CLOSE:
             Close();
             return;
+        case WM_SIZE:
+            SystemResized(static_cast<int>(message.LParam & 0xFFFF), static_cast<int>((message.LParam >> 16) & 0xFFFF));
+            DefaultHandler(message);
+            return;
         case WM_PAINT:
             // The system validates (and erases with the class background) first, then the
             // form draws over it.
@@ -285,6 +289,16 @@ void TForm::Dispatch(TMessage& message) {
         default:
             DefaultHandler(message);
     }
+}
+
+void TForm::SystemResized(int clientWidth, int clientHeight) {
+    // The form's own size changes report the size it asked for, and change nothing here; a
+    // form that does not follow imposed sizes keeps the size it set, as it always has.
+    if (!OnResize || (clientWidth == GetClientWidth() && clientHeight == GetClientHeight())) return;
+    const Platform::Rect f = FrameOf(BorderStyle);
+    width_ = clientWidth + f.Left + f.Right;
+    height_ = clientHeight + f.Top + f.Bottom;
+    if (OnResize) OnResize(this);
 }
 
 void TForm::DefaultHandler(TMessage& message) {

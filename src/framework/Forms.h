@@ -106,6 +106,9 @@ public:
     TMouseMoveEvent OnMouseMove;
     TCloseEvent OnClose;
     TNotifyEvent OnDestroy;
+    // The system gave the window a client size other than the one the form asked for (a host
+    // resized it, a compositor configured it); the form's size is the new one by then.
+    TNotifyEvent OnResize;
 
     // ---- what the layout wires: the handlers and fields the form published
     const TEventHandler* PublishedHandler(const std::string& name) const;
@@ -146,6 +149,8 @@ private:
     void BeforeDestruction();
     void DestroyHandle();
     void MoveWindowTo();
+    // WM_SIZE: takes a client size the system imposed and tells OnResize.
+    void SystemResized(int clientWidth, int clientHeight);
 
     // ---- input routing and focus (FormInput.cpp)
     TControl* ControlAt(int x, int y) const;

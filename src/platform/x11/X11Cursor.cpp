@@ -26,7 +26,7 @@ void ApplyPointer(Window window) {
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 bool CursorPos(Point& point) {
@@ -89,4 +89,4 @@ void CaptureMouse(Handle, bool) {
     // AlreadyGrabbed), so no WM_CAPTURECHANGED is ever due.
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

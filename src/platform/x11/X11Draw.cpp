@@ -135,10 +135,10 @@ XftFont* FontFor(const Platform::Font& font) {
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
-int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color, int x, int y,
+int RenderText(std::uint32_t* pixels, int width, int height, const Platform::Font& font, std::uint32_t color, int x, int y,
                const std::string& text) {
     Display* display = Dpy();
     XftFont* xftFont = FontFor(font);
@@ -191,4 +191,4 @@ int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, s
     return advance;
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

@@ -1,10 +1,14 @@
 // A run inside a screen-saver host's window (--root, --window-id). The host owns the screen
 // and the input: the saver's window is a plain child of the host's window, sized from it, and
-// nothing here grabs, raises, focuses or hides anything. A new size of the host's window, or
-// xsecurelock's reset signal, ends the run and main starts the flight again; the host's window
-// going away ends it for good.
+// nothing here grabs, raises, focuses or hides anything. A new size of the host's window is
+// given to the saver's window, which builds its picture anew for it; xsecurelock's reset signal
+// ends the run and main starts the flight again; the host's window going away ends it for good.
 #include "X11Internal.h"
+#include "platform/posix/PosixSignals.h"
 
+#include "platform/Messages.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace X11Backend {
@@ -39,7 +43,7 @@ bool HostIn(unsigned long window, std::string& error) {
         }
     }
     host = named;
-    CatchResetSignal();
+    Posix::CatchResetSignal();
     return true;
 }
 
@@ -58,13 +62,23 @@ bool HostSize(int& width, int& height) {
 
 void FollowHost(const XConfigureEvent& event) {
     if (host == 0 || event.window != host || (event.width == runWidth && event.height == runHeight)) return;
-    // The band, the cells and the notes' paths all come from the size: fly anew.
-    RestartHostedRun();
+    runWidth = event.width;
+    runHeight = event.height;
+    for (auto& [window, info] : Windows()) {
+        if (!info.Hosted || !info.Target) continue;
+        // Ours follows at once, black; the saver then builds its band for the new size.
+        info.Width = runWidth;
+        info.Height = runHeight;
+        XResizeWindow(Dpy(), window, static_cast<unsigned>(std::max(1, runWidth)), static_cast<unsigned>(std::max(1, runHeight)));
+        XClearWindow(Dpy(), window);
+        Deliver(window, WM_SIZE, 0, static_cast<std::intptr_t>((runHeight & 0xFFFF) << 16 | (runWidth & 0xFFFF)));
+        return;
+    }
 }
 
 void UntrappedError(const XErrorEvent& error) {
     if (host != 0 && error.resourceid == host && (error.error_code == BadWindow || error.error_code == BadDrawable))
-        RequestTermination();
+        Posix::RequestTermination();
 }
 
 void RestartHostedRun() {
@@ -74,7 +88,7 @@ void RestartHostedRun() {
 }
 
 bool TakeRestart() {
-    const bool again = restartWanted && !TerminationSeen() && Exists(host);
+    const bool again = restartWanted && !Posix::TerminationSeen() && Exists(host);
     restartWanted = false;
     if (again) DropPostedMessages();
     return again;

@@ -5,6 +5,7 @@
 
 #include "X11XftLibrary.h"
 #include "platform/Platform.h"
+#include "platform/linux/DisplayCalls.h"
 
 #include <X11/Xlib.h>
 
@@ -99,23 +100,9 @@ void DropPostedMessages();
 // connection before the next sleep.
 void Flush();
 
-// ---- signals (X11Signals.cpp) ----------------------------------------------------------
-// Installs the handlers; main does it first of all, so a signal at any moment is caught.
-void CatchSignals();
-void CatchResetSignal();  // SIGUSR1, in a hosted run only
-// The handlers write to this pipe; the queue polls its read end.
-int WakeFd();
+// ---- posted messages (X11Queue.cpp) ----------------------------------------------------
 // Queues a message for a window of ours (0 with WM_QUIT), taken before any X event.
 void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
-// Takes what the handlers recorded (and reaps finished children) without reading the pipe.
-void TakeSignals();
-// Reads the pipe empty, takes the signals, and tells whether a termination request came in
-// that the queue has not yet turned into close messages.
-bool DrainWakeups();
-void RequestTermination();  // as SIGTERM does
-bool TakeTermination();     // true once for each request, for the one who closes the windows
-bool TerminationSeen();     // whether the run was ever asked to end
-bool TakeReset();
 
 // ---- a host's window (X11Hosted.cpp) ---------------------------------------------------
 // Makes the run a hosted one: the saver's window goes inside `host` (0: the root window).

@@ -1,8 +1,9 @@
 // The modal message box: a small window of our own with the text, an OK button and, for
-// errors, a red stop mark, centred on the screen and never larger than it (X11BoxLayout.cpp).
+// errors, a red stop mark, centred on the screen and never larger than it (posix/BoxLayout.cpp).
 // It runs its own event loop until it is dismissed; events for our other windows that arrive
 // meanwhile are put back for the main loop afterwards.
-#include "X11BoxLayout.h"
+#include "platform/posix/BoxLayout.h"
+#include "platform/posix/PosixSignals.h"
 #include "X11Internal.h"
 #include "platform/Messages.h"
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 namespace X11Backend {
+using namespace MessageBoxLayout;
 namespace {
 
 bool boxOpen = false;
@@ -191,7 +193,7 @@ bool ModalBoxOpen() { return boxOpen; }
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 int ShowMessageBox(Handle owner, const std::string& text, const std::string& caption, unsigned flags) {
@@ -201,7 +203,7 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
         return IDOK;
     }
     Display* display = Dpy();
-    XftFont* font = FontFor(Font{"ＭＳ Ｐゴシック", -12, 128});
+    XftFont* font = FontFor(Platform::Font{"ＭＳ Ｐゴシック", -12, 128});
     if (!font) {
         // Without Xft a box could show no words: its text goes to stderr, and it counts as
         // answered, as above.
@@ -227,10 +229,10 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
     bool pushed = false;    // ... and the pointer is over OK
     while (!done) {
         // A termination request dismisses the box; the main loop then closes our windows.
-        if (DrainWakeups()) break;
+        if (Posix::DrainWakeups()) break;
         if (XPending(display) == 0) {
-            pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}};
-            poll(fds, WakeFd() >= 0 ? 2 : 1, -1);
+            pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {Posix::WakeFd(), POLLIN, 0}};
+            poll(fds, Posix::WakeFd() >= 0 ? 2 : 1, -1);
             continue;
         }
         XEvent event;
@@ -315,4 +317,4 @@ int ShowMessageBox(Handle owner, const std::string& text, const std::string& cap
     return IDOK;
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

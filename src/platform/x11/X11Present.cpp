@@ -69,7 +69,7 @@ void PutPart(Window window, const Source& source, Platform::Rect part, int x, in
 }  // namespace
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
@@ -90,4 +90,4 @@ void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, c
     Flush();
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

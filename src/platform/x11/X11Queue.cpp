@@ -3,11 +3,12 @@
 // write to, so an idle program sleeps and SIGTERM still ends it through a normal close.
 #include "X11Internal.h"
 #include "platform/Messages.h"
+#include "platform/posix/DeadlineTimer.h"
+#include "platform/posix/PosixSignals.h"
 
 #include <cerrno>
 #include <deque>
 #include <poll.h>
-#include <sys/timerfd.h>
 
 namespace X11Backend {
 namespace {
@@ -25,10 +26,10 @@ std::deque<Posted>& Queue() {
 }
 
 void CheckSignals() {
-    TakeSignals();
-    if (TakeReset()) RestartHostedRun();
+    Posix::TakeSignals();
+    if (Posix::TakeReset()) RestartHostedRun();
     // A termination request waits for an open message box, which it dismisses itself.
-    if (ModalBoxOpen() || !TakeTermination()) return;
+    if (ModalBoxOpen() || !Posix::TakeTermination()) return;
     CloseOutermostWindows();
 }
 
@@ -60,27 +61,6 @@ bool EventsQueued(Display* display) {
     return TakeEvents(display, QueuedAfterFlush);
 }
 
-// The frame deadline's timer. The kernel gives a poll timeout a slack of a thousandth of its
-// length (50 µs on a frame) whatever the thread's own timer slack; a timer set to an absolute
-// time has none, so a frame begins when it is due.
-int DeadlineTimer() {
-    static const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
-    return timer;
-}
-
-// Sets the timer to the deadline (on MonotonicMicroseconds' clock); false when there is none.
-bool ArmDeadline(std::uint64_t deadline) {
-    static std::uint64_t armedFor = 0;
-    if (DeadlineTimer() < 0) return false;
-    if (armedFor == deadline) return true;
-    itimerspec due{};
-    due.it_value.tv_sec = static_cast<time_t>(deadline / 1000000);
-    due.it_value.tv_nsec = static_cast<long>(deadline % 1000000) * 1000;
-    if (timerfd_settime(DeadlineTimer(), TFD_TIMER_ABSTIME, &due, nullptr) != 0) return false;
-    armedFor = deadline;
-    return true;
-}
-
 // Sleeps until a message is pending or, when bounded, the monotonic clock reaches the
 // deadline (microseconds).
 void WaitUntil(bool bounded, std::uint64_t deadline) {
@@ -94,19 +74,19 @@ void WaitUntil(bool bounded, std::uint64_t deadline) {
             // Taken wrapping, as the frame pacing takes it.
             const auto left = static_cast<std::int64_t>(deadline - Platform::MonotonicMicroseconds());
             if (left <= 0) return;
-            if (!ArmDeadline(deadline)) {
+            if (!Posix::ArmDeadline(deadline)) {
                 timed = true;
                 wait.tv_sec = static_cast<time_t>(left / 1000000);
                 wait.tv_nsec = static_cast<long>(left % 1000000) * 1000;
             }
         }
-        pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {WakeFd(), POLLIN, 0}, {-1, POLLIN, 0}};
-        if (bounded && !timed) fds[2].fd = DeadlineTimer();
+        pollfd fds[3] = {{ConnectionNumber(display), POLLIN, 0}, {Posix::WakeFd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (bounded && !timed) fds[2].fd = Posix::DeadlineTimer();
         const int ready = ppoll(fds, 3, timed ? &wait : nullptr, nullptr);
         if (ready < 0 && errno != EINTR) return;
         // The deadline passed: the frame is due; the queue is read anew before the next sleep.
         if (ready == 0 || (fds[2].revents & POLLIN)) return;
-        if (ready > 0 && (fds[1].revents & POLLIN)) DrainWakeups();
+        if (ready > 0 && (fds[1].revents & POLLIN)) Posix::DrainWakeups();
         // Data on the connection may be replies only; read it and wait on if it held no event.
         if (ready > 0 && fds[0].revents && TakeEvents(display, QueuedAfterReading)) return;
     }
@@ -143,7 +123,7 @@ void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 bool ProcessOneMessage(bool& quit) {
@@ -185,4 +165,4 @@ void PostQuit(int exitCode) {
     Post(0, WM_QUIT, static_cast<std::uintptr_t>(exitCode), 0);
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 int ScreenWidth() {
@@ -32,4 +32,4 @@ int ScreenDpi() {
     return static_cast<int>(dpi + 0.5);  // rounded; libm is not linked for this one call
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

@@ -110,7 +110,7 @@ XImage* SharedImageOf(const std::uint32_t* pixels, int stride, int& column, int&
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 std::uint32_t* AllocatePixels(std::size_t count) {
@@ -140,4 +140,4 @@ void FreePixels(std::uint32_t* pixels, std::size_t) {
     segments.erase(found);
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

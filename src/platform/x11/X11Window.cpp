@@ -208,7 +208,7 @@ bool ClientSize(Window window, int& width, int& height) {
 
 }  // namespace X11Backend
 
-namespace Platform {
+namespace X11Platform {
 using namespace X11Backend;
 
 Handle CreateAppWindow(const std::string& title) {
@@ -460,4 +460,4 @@ std::intptr_t DefaultWindowProc(Handle window, Message& message) {
     return 0;
 }
 
-}  // namespace Platform
+}  // namespace X11Platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace X11Backend {
+namespace MessageBoxLayout {
 
 constexpr int BoxMargin = 12;
 constexpr int BoxIconSize = 32;
@@ -45,4 +45,4 @@ struct BoxLayout {
 BoxLayout ArrangeBox(const std::string& text, const TextMeasure& measure, int lineHeight, bool icon, bool ownTitle,
                      int screenWidth, int screenHeight);
 
-}  // namespace X11Backend
+}  // namespace MessageBoxLayout

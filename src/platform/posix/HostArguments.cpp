@@ -1,9 +1,9 @@
 // The Linux command line. A screen-saver host (XScreenSaver, xsecurelock, MATE) starts a saver
 // with --root or --window-id; such a run is the full-screen saver drawn into the host's window.
 // Every other command line goes to the program as given, where the Windows switches decide.
-#include "X11Arguments.h"
+#include "HostArguments.h"
 
-namespace X11Arguments {
+namespace HostArguments {
 namespace {
 
 bool IsRoot(const std::string& a) { return a == "--root" || a == "-root"; }
@@ -41,6 +41,37 @@ Invocation Failure(std::string error) {
     return run;
 }
 
+// Takes the display switches out of the command line, wherever they stand: they are ours, and
+// the program's switches must reach it in their places (ParamStr(1) is the mode).
+bool TakeDisplaySwitches(std::vector<std::string>& argv, Invocation& run) {
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        const std::string& a = argv[i];
+        const bool backend = a == "--backend", output = a == "--output";
+        if (i == 0 || (!backend && !output)) {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= argv.size()) {
+            run = Failure(a + (backend ? " needs x11 or wayland" : " needs an output's name"));
+            return false;
+        }
+        const std::string& value = argv[++i];
+        if (output) {
+            run.Output = value;
+        } else if (value == "x11") {
+            run.Display = Backend::X11;
+        } else if (value == "wayland") {
+            run.Display = Backend::Wayland;
+        } else {
+            run = Failure("--backend takes x11 or wayland, not '" + Shown(value) + "'");
+            return false;
+        }
+    }
+    argv = std::move(rest);
+    return true;
+}
+
 }  // namespace
 
 bool ParseWindowId(const std::string& text, unsigned long& window) {
@@ -65,9 +96,10 @@ bool ParseWindowId(const std::string& text, unsigned long& window) {
     return true;
 }
 
-Invocation Translate(const std::vector<std::string>& argv, const char* xscreensaverWindow) {
+Invocation Translate(std::vector<std::string> argv, const char* xscreensaverWindow) {
     const std::string program = argv.empty() ? std::string("prism-chorus") : argv[0];
     Invocation run;
+    if (!TakeDisplaySwitches(argv, run)) return run;
     run.Arguments = argv.empty() ? std::vector<std::string>{program} : argv;
 
     bool hosted = false;
@@ -131,8 +163,15 @@ std::string Usage() {
            "  /c                  the settings dialog (also with no switch)\n"
            "  /p ID               draw into the X window ID (decimal)\n"
            "\n"
-           "Run by a screen-saver host (XScreenSaver, xsecurelock, MATE):\n"
-           "  --root              draw into $XSCREENSAVER_WINDOW, or the root window\n"
+           "On Wayland (sway, Hyprland, KDE: started by swayidle or hypridle):\n"
+           "  --output NAME       the output the notes fly on (default: the first one;\n"
+           "                      every other output is covered black)\n"
+           "  --backend x11|wayland  use this display system only (default: Wayland where\n"
+           "                      $WAYLAND_DISPLAY is set and the saver can run there, else X11)\n"
+           "\n"
+           "Run by a screen-saver host (XScreenSaver, xsecurelock, MATE, swaylock-plugin):\n"
+           "  --root              draw into $XSCREENSAVER_WINDOW, or the root window; under\n"
+           "                      swaylock-plugin into the surface it hands over\n"
            "  --window-id ID      draw into window ID (hex 0x... or decimal)\n"
            "  --cycle, --random   colours that cycle, or a random colour for each note,\n"
            "                      instead of the stored setting, for this run\n"
@@ -141,4 +180,4 @@ std::string Usage() {
 
 std::string VersionText() { return "Prism Chorus " PRISM_VERSION "\n"; }
 
-}  // namespace X11Arguments
+}  // namespace HostArguments

@@ -8,13 +8,13 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/x11/X11BoxLayout.h"
+#include "platform/posix/BoxLayout.h"
 
 namespace {
 
-using X11Backend::ArrangeBox;
-using X11Backend::BoxLayout;
-using X11Backend::WrapText;
+using MessageBoxLayout::ArrangeBox;
+using MessageBoxLayout::BoxLayout;
+using MessageBoxLayout::WrapText;
 
 const std::string Ellipsis = "\xE2\x80\xA6";
 
@@ -100,13 +100,13 @@ class ArrangeBoxTest : public ::testing::TestWithParam<std::tuple<Screen, BoxTex
 TEST_P(ArrangeBoxTest, TheBoxStaysOnTheScreenWithItsText) {
     const auto& [screen, text, ownTitle] = GetParam();
     const BoxLayout box = ArrangeBox(text.text, StubWidth, 14, true, ownTitle, screen.width, screen.height);
-    EXPECT_LE(box.width, screen.width - 2 * X11Backend::BoxScreenRim);
-    EXPECT_LE(box.height, screen.height - 2 * X11Backend::BoxScreenRim);
+    EXPECT_LE(box.width, screen.width - 2 * MessageBoxLayout::BoxScreenRim);
+    EXPECT_LE(box.height, screen.height - 2 * MessageBoxLayout::BoxScreenRim);
     ASSERT_FALSE(box.lines.empty());
     EXPECT_EQ(box.lines.front().substr(0, 4), text.text.substr(0, 4));
     for (const std::string& line : box.lines) EXPECT_LE(box.textX + LineWidth(line), box.width) << line;
     EXPECT_GE(box.buttonY, box.textY + 14 * static_cast<int>(box.lines.size()));
-    EXPECT_EQ(box.top, ownTitle ? X11Backend::BoxTitleHeight : 0);
+    EXPECT_EQ(box.top, ownTitle ? MessageBoxLayout::BoxTitleHeight : 0);
 }
 
 std::string Words(int count) {

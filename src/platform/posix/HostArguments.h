@@ -1,15 +1,17 @@
 // The Linux command line: the switches of the screen-saver hosts (--root, --window-id, the
-// colour choice) and --help/--version, turned into the program's own full-screen switch and
-// the host's window. Nothing here needs X, so the unit tests compile X11Arguments.cpp alone.
+// colour choice), the display switches (--backend, --output) and --help/--version, turned into
+// the program's own switches and the host's window. Nothing here needs a display, so the unit
+// tests compile HostArguments.cpp alone.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace X11Arguments {
+namespace HostArguments {
 
 enum class Action { Program, Help, Version, Fail };
 enum class Colours { Stored, Random, Cycle };
+enum class Backend { Any, X11, Wayland };
 
 struct Invocation {
     Action Do = Action::Program;
@@ -19,11 +21,13 @@ struct Invocation {
     bool Hosted = false;
     unsigned long Window = 0;  // the host's window; 0 in a hosted run means the root window
     Colours Colour = Colours::Stored;
+    Backend Display = Backend::Any;  // --backend: the one display system to use
+    std::string Output;              // --output: the Wayland output the notes fly on
     std::string Error;  // for Fail: one line saying what is wrong
 };
 
 // argv as given; xscreensaverWindow is $XSCREENSAVER_WINDOW, nullptr when it is unset.
-Invocation Translate(const std::vector<std::string>& argv, const char* xscreensaverWindow);
+Invocation Translate(std::vector<std::string> argv, const char* xscreensaverWindow);
 
 // An X window id in hex ("0x1e00007") or decimal ("31457287"). False for anything else,
 // 0 included, and for values no X server hands out (ids have 29 bits).
@@ -32,4 +36,4 @@ bool ParseWindowId(const std::string& text, unsigned long& window);
 std::string Usage();
 std::string VersionText();
 
-}  // namespace X11Arguments
+}  // namespace HostArguments

@@ -1,17 +1,17 @@
 // The Linux command line: which command lines a screen-saver host's switches turn into the
 // full-screen saver in the host's window, which ones go to the program as they are, and which
-// ones are refused with a message. Needs only the x11 backend's argument translation.
+// ones are refused with a message. Needs only the Linux argument translation.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/x11/X11Arguments.h"
+#include "platform/posix/HostArguments.h"
 
 namespace {
 
-using X11Arguments::Action;
-using X11Arguments::Colours;
+using HostArguments::Action;
+using HostArguments::Colours;
 using Strings = std::vector<std::string>;
 
 struct Case {
@@ -87,7 +87,7 @@ class Translation : public testing::TestWithParam<Case> {};
 
 TEST_P(Translation, GivesTheRunTheHostAskedFor) {
     const Case& c = GetParam();
-    const X11Arguments::Invocation run = X11Arguments::Translate(c.Argv, c.Environment);
+    const HostArguments::Invocation run = HostArguments::Translate(c.Argv, c.Environment);
     ASSERT_EQ(run.Do, c.Do) << run.Error;
     if (c.Do == Fail) {
         EXPECT_NE(run.Error.find(c.Error), std::string::npos) << "message: " << run.Error;
@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Translation, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
 
 TEST(Usage, NamesEveryHostSwitch) {
-    const std::string usage = X11Arguments::Usage();
-    for (const char* name : {"--root", "--window-id", "--cycle", "--random", "--help", "--version", "/s", "/c", "/p"})
+    const std::string usage = HostArguments::Usage();
+    for (const char* name : {"--root", "--window-id", "--cycle", "--random", "--help", "--version", "/s", "/c", "/p",
+                             "--backend", "--output"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

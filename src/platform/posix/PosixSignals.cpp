@@ -1,16 +1,18 @@
 // Signals. SIGTERM, SIGINT and SIGHUP ask the run to end, which it does through a normal close
 // and exit 0; SIGUSR1 restarts a hosted run (xsecurelock's reset); SIGCHLD reaps the programs
-// we started; SIGPIPE is ignored, so a lost X connection ends the run through Xlib's error path.
-// The handlers only set a flag and write to a pipe that the message loop polls with X.
-#include "X11Internal.h"
-#include "platform/posix/PosixShell.h"
+// we started; SIGPIPE is ignored, so a lost display connection ends the run through the
+// backend's own error path. The handlers only set a flag and write to a pipe that the message
+// loop polls beside the display connection.
+#include "PosixSignals.h"
+#include "PosixShell.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <initializer_list>
 #include <unistd.h>
 
-namespace X11Backend {
+namespace Posix {
 namespace {
 
 int wakePipe[2] = {-1, -1};
@@ -119,4 +121,4 @@ bool TakeReset() {
     return pending;
 }
 
-}  // namespace X11Backend
+}  // namespace Posix

@@ -1,12 +1,12 @@
 // The message box's geometry, and greedy line breaking over characters for its text: a line
 // grows until the next character would make it too wide, then breaks at its last blank run,
 // or before that character when the line is one word.
-#include "X11BoxLayout.h"
+#include "BoxLayout.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-namespace X11Backend {
+namespace MessageBoxLayout {
 namespace {
 
 const std::string Ellipsis = "\xE2\x80\xA6";  // U+2026
@@ -186,4 +186,4 @@ BoxLayout ArrangeBox(const std::string& text, const TextMeasure& measure, int li
     return layout;
 }
 
-}  // namespace X11Backend
+}  // namespace MessageBoxLayout

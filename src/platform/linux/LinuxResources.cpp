@@ -1,5 +1,5 @@
 // Resources are the byte arrays that the build generates from resources/.
-#include "X11Internal.h"
+#include "platform/Platform.h"
 
 bool FindEmbeddedResource(const char* name, const std::uint8_t*& data, std::size_t& size);
 

@@ -35,7 +35,7 @@ needs_pointer_helper() {
     { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
   pointer_helper=$(stage "$POINTER_HELPER")
 }
-if [ "$case_name" = weston_fallback ]; then needs weston; else needs sway swaymsg grim wtype foot jq; fi
+if [ "$case_name" = weston_fallback ]; then needs weston weston-info weston-screenshooter; else needs sway swaymsg grim wtype foot jq; fi
 [ "$case_name" != harness ] || needs weston-simple-shm
 needs convert identify setpriv
 
@@ -102,7 +102,11 @@ expect_black() {  # output shot-name
 
 start_saver() {  # [prism arguments]: a full-screen run, waited for until it covers HEADLESS-1
   start_prism /s "$@"
-  wait_until 8000 covered HEADLESS-1 || fail "the saver did not cover HEADLESS-1 within 8 s"
+  saver_covers() {
+    running "$saver" || fail "the saver ended before it covered HEADLESS-1"
+    covered HEADLESS-1
+  }
+  wait_until 8000 saver_covers || fail "the saver did not cover HEADLESS-1 within 8 s"
 }
 
 expect_running() {  # pid what
@@ -174,7 +178,323 @@ case_harness() {
   echo "ok: the stand-in relays a client without the seat, and its close ends it"
 }
 
-# ---- the cases ------------------------------------------------------------------------------
+# ---- the saver on sway ----------------------------------------------------------------------
+
+# Over a full-screen terminal on HEADLESS-1, with a second output beside it: the notes fly in
+# HEADLESS-1's middle band, the rest of it and all of the second output are black; a key held
+# when it starts does not end it, a key pressed ends it with 0, and the terminal got neither
+# key but has the keyboard again afterwards.
+case_covers_outputs_and_keys() {
+  sway_start
+  start_terminal
+  local second
+  second=$(output_create)
+  output_mode "$second" 1280x720 1 1280 0
+  wait_until 5000 output_shows "$second" '#203040' || fail "the second output does not show the background"
+
+  # Shift held down from before the start until well after it: it must not end the saver.
+  start_as_user held wtype -P Shift_L -s 2500 -p Shift_L
+  local held=$last_pid
+  sleep 0.5
+  start_saver
+  expect_notes_on HEADLESS-1 notes
+  expect_black "$second" second-output
+  wait "$held" || fail "wtype could not hold shift"
+  sleep 0.5
+  expect_running "$saver" "shift held from before the start, then let go"
+
+  type_keys x
+  expect_exit_0 "$saver" 3000 "saver after the key x"
+  sleep 0.5
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
+  echo "ok: the terminal got none of the keys"
+  type_keys z
+  wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
+  echo "ok: after the saver the terminal has the keyboard again"
+  output_shot terminal-again HEADLESS-1 >/dev/null
+}
+
+# The pointer, through a virtual pointer that lives for one whole gesture (a pointer that came
+# and went between moves would enter afresh each time, and the rule starts where the pointer
+# is first seen): 1 px to be seen, then 10 px on both axes keeps the saver; with the pointer
+# over it no cursor is drawn; 1 px more to the right (11 from where it was seen) ends it. Then
+# 11 px up ends a new run, and each button ends one.
+case_pointer_rules() {
+  needs_pointer_helper
+  sway_start
+  start_terminal
+  start_saver
+  as_user "$pointer_helper" move 1 1 pause 300 move 10 10 pause 2500 move 1 0 >"$work/pointer.log" 2>&1 &
+  local gesture=$!
+  started+=("$gesture")
+  sleep 1.5
+  expect_running "$saver" "a move of 10 px on both axes"
+  # The pointer device is alive now: a drawn cursor would show in this shot.
+  local shot width height
+  shot=$(output_shot pointer-over-saver HEADLESS-1 -c)
+  read -r width height < <(image_size "$shot")
+  only_colour '#000000' "$shot" 0 0 "$width" 280
+  only_colour '#000000' "$shot" 0 440 "$width" 280
+  echo "ok: no pointer is drawn over the saver"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  expect_exit_0 "$saver" 3000 "saver after 11 px to the right"
+
+  start_saver
+  pointer move 0 -1 pause 300 move 0 -11
+  expect_exit_0 "$saver" 3000 "saver after 11 px up"
+
+  local button
+  for button in left right middle; do
+    start_saver
+    pointer move 1 0 pause 300 button "$button"
+    expect_exit_0 "$saver" 3000 "saver after a $button click"
+  done
+  type_keys z
+  wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
+  echo "ok: after the saver the terminal has the keyboard again"
+}
+
+# A 3840x2160 output at scale 2 (1920x1080 logical): the band is 320 device rows, the notes
+# are drawn at twice their size, whole (none touches the band's edges), and sharp: only the
+# sprites' own colours (no blend from scaling), and not a 1x picture blown up (not every 2x2
+# block of one colour).
+case_scale_2() {
+  sway_start 3840x2160 "output HEADLESS-1 scale 2"
+  scale=2
+  start_saver
+  sleep 2  # notes all the way in from the right edge
+  expect_notes_on HEADLESS-1 scale2
+  local shot top bottom lit_top lit_bottom
+  shot=$work/scale2.png
+  read -r top bottom < <(band_of 2160 2)
+  read -r lit_top lit_bottom < <(lit_rows "$shot")
+  [ "$lit_top" -gt "$top" ] && [ "$lit_bottom" -lt "$bottom" ] ||
+    fail "a note touches the band's edge: lit rows $lit_top-$lit_bottom, band $top-$bottom"
+  [ $((lit_bottom - lit_top + 1)) -gt 160 ] || fail "the notes are $((lit_bottom - lit_top + 1)) rows tall, not twice their size"
+  echo "ok: whole notes $((lit_bottom - lit_top + 1)) rows tall inside the band $top-$bottom"
+
+  convert "$shot" -crop "3840x320+0+$top" +repage "$work/band.png"
+  convert "$work/band.png" -sample 50% -sample 200% "$work/blocks.png"
+  local differing
+  differing=$(compare -metric AE "$work/band.png" "$work/blocks.png" null: 2>&1 || true)
+  [ "${differing%% *}" != 0 ] || fail "every 2x2 block of the band is one colour: a 1x picture scaled up"
+  convert "$RESOURCES/quarter.bmp" "$RESOURCES/eighth.bmp" "$RESOURCES/pair.bmp" -append -unique-colors -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | sort -u >"$work/palette.txt"
+  echo '#000000' >>"$work/palette.txt"
+  local foreign
+  foreign=$(colours_in "$work/band.png" 0 0 3840 320 | sort -u | comm -23 - <(sort -u "$work/palette.txt"))
+  [ -z "$foreign" ] || fail "colours that are in no sprite: $(echo "$foreign" | head -n 5 | tr '\n' ' ')"
+  echo "ok: sharp notes: only the sprites' colours, and finer than 2x2 blocks ($differing pixels differ from them)"
+  end_with_sigterm
+}
+
+# An output that appears while the saver runs is covered (black) within a second.
+case_output_added() {
+  sway_start
+  start_saver
+  local begin name
+  begin=$(now_ms)
+  name=$(output_create)
+  wait_until 1000 output_shows "$name" '#000000' || fail "the new output $name was not black within a second"
+  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after it was made"
+  expect_black "$name" added-output
+  expect_notes_on HEADLESS-1 notes-stay
+  running "$saver" || fail "the saver ended"
+  end_with_sigterm
+}
+
+# The notes' output: --output NAME, else $SWAYLOCK_PLUGIN_OUTPUT_NAME, else the first output.
+case_notes_output_choice() {
+  sway_start
+  local second
+  second=$(output_create)
+  output_mode "$second" 1280x720 1 1280 0
+  local row arguments setting expected other
+  while IFS='|' read -r arguments setting expected; do
+    [ -n "$expected" ] || continue
+    [ "$expected" = first ] && expected=HEADLESS-1
+    [ "$expected" = second ] && expected=$second
+    other=HEADLESS-1
+    [ "$expected" = HEADLESS-1 ] && other=$second
+    arguments=${arguments//second/$second}
+    setting=${setting//second/$second}
+    # shellcheck disable=SC2086  # the table's words
+    start_prism ${setting:+SWAYLOCK_PLUGIN_OUTPUT_NAME=$setting} /s $arguments
+    expect_notes_on "$expected" "choice-$runs"
+    expect_black "$other" "choice-$runs-other"
+    echo "ok: '/s $arguments' with SWAYLOCK_PLUGIN_OUTPUT_NAME='$setting': notes on $expected"
+    end_with_sigterm
+  done <<'TABLE'
+||first
+--output second||second
+|second|second
+--output HEADLESS-1|second|first
+TABLE
+}
+
+# swayidle starts the saver after its timeout. Without -w (the README's line) a later timeout,
+# a screen lock, still comes while the saver runs; with -w swayidle waits for the saver to end
+# first, so the lock is held off while the screen shows the saver.
+case_swayidle_starts_it() {
+  needs swayidle
+  sway_start
+  local form begin status=$work/home/status locked=$work/home/locked
+  for form in plain -w; do
+    rm -f "$status" "$locked"
+    begin=$(now_ms)
+    start_as_user "swayidle$form" swayidle ${form#plain} \
+      timeout 1 "'$prism' /s; echo \$? >'$status'" timeout 3 "date >'$locked'"
+    local idle=$last_pid
+    wait_until 8000 covered HEADLESS-1 || fail "swayidle ${form#plain} did not start the saver"
+    echo "ok: swayidle ${form#plain} started the saver $(($(now_ms) - begin)) ms after it began"
+    if [ "$form" = plain ]; then
+      wait_until 5000 test -e "$locked" || fail "without -w the lock timeout did not come while the saver ran"
+      covered HEADLESS-1 || fail "the saver was gone when the lock timeout came"
+      echo "ok: without -w the lock timeout came while the saver ran"
+    else
+      while [ "$(now_ms)" -lt $((begin + 4500)) ]; do sleep 0.1; done
+      [ ! -e "$locked" ] || fail "with -w the lock timeout came while the saver ran"
+      echo "ok: with -w the lock timeout is held off while the saver runs"
+    fi
+    type_keys x
+    wait_until 3000 test -s "$status" || fail "the saver swayidle ${form#plain} started did not end on a key"
+    [ "$(cat "$status")" = 0 ] || fail "the saver swayidle ${form#plain} started ended with $(cat "$status")"
+    echo "ok: it ended on a key with 0"
+    kill -TERM "$idle"
+    wait "$idle" 2>/dev/null || true
+  done
+}
+
+# The swaylock-plugin stand-in hands the saver a connection with no seat, for the README's
+# `--root` and for `/s`: it makes its registry and commits in time, draws its notes on the output
+# the host names, and ends with 0 within a second when the connection closes.
+case_swaylock_plugin_host() {
+  : "${PLUGIN_HOST:?PLUGIN_HOST must name the swaylock-plugin stand-in}"
+  local host arguments
+  host=$(stage "$PLUGIN_HOST")
+  sway_start
+  local second
+  second=$(output_create)
+  output_mode "$second" 1280x720 1 1280 0
+  for arguments in --root /s; do
+    runs=$((runs + 1))
+    start_as_user "prism-$runs" SWAYLOCK_PLUGIN_OUTPUT_NAME="$second" "$host" "exec '$prism' $arguments"
+    local host_pid=$last_pid
+    expect_notes_on "$second" "plugin$arguments"
+    kill -TERM "$host_pid"
+    local rc=0
+    wait "$host_pid" || rc=$?
+    grep -E '^(registry_ms|first_commit_ms|seats_dropped|exit_after_close_ms|exit) ' "$work/prism-$runs.log"
+    [ "$rc" -eq 0 ] || fail "'$arguments' under the stand-in missed its deadlines or outlived the close"
+    grep -qx 'exit status 0' "$work/prism-$runs.log" || fail "'$arguments' under the stand-in did not end with 0"
+    local after
+    after=$(sed -n 's/^exit_after_close_ms //p' "$work/prism-$runs.log")
+    [ "$after" -le 1000 ] || fail "'$arguments' took $after ms to end after the close"
+    echo "ok: '$arguments' under the stand-in drew, and ended with 0 $after ms after the close"
+  done
+}
+
+# Two full-screen starts: both run, as on X11, where every /s start runs a window of its own.
+# Input then goes to the one sway gives it: the keyboard to the newer saver, so one key ends
+# that one and the next key the other.
+case_two_savers() {
+  sway_start
+  start_terminal
+  start_saver
+  local first=$saver
+  start_prism /s
+  local second=$saver
+  sleep 1.5
+  expect_running "$first" "the first of two savers"
+  expect_running "$second" "the second of two savers"
+  expect_notes_on HEADLESS-1 two-savers
+  type_keys x
+  wait_until 3000 eval 'not_running "$first" || not_running "$second"' || fail "a key ended neither saver"
+  local ended=second left=$first
+  not_running "$second" || { ended=first; left=$second; }
+  echo "ok: the key ended the $ended saver"
+  running "$left" || fail "one key ended both savers"
+  covered HEADLESS-1 || fail "the screen was not covered by the saver that is left"
+  type_keys x
+  expect_exit_0 "$left" 3000 "the other saver after a second key"
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the savers ran"
+  echo "ok: the terminal got none of the keys"
+  wait "$first" 2>/dev/null && wait "$second" 2>/dev/null || true
+}
+
+# The backend switch refuses clearly: Wayland with no compositor to reach, X11 under sway with
+# no X server: one line on stderr each, exit 1.
+case_backend_switch() {
+  sway_start
+  expect_refusal() {  # what, then the command's words
+    local what=$1 rc=0
+    shift
+    as_user "$@" >"$work/out.txt" 2>"$work/err.txt" || rc=$?
+    [ "$rc" -eq 1 ] || fail "$what: exit code $rc, not 1 ($(cat "$work/err.txt"))"
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$work/err.txt")"
+    [ ! -s "$work/out.txt" ] || fail "$what: wrote to stdout: $(cat "$work/out.txt")"
+    echo "ok: $what: exit 1, '$(cat "$work/err.txt")'"
+  }
+  # A runtime folder of the user's with no compositor's socket in it.
+  local display=$wl_display empty=$work/home/empty-run
+  mkdir -m 700 "$empty"
+  chown --reference="$work/home" "$empty"
+  wl_display=
+  expect_refusal "--backend wayland with no WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" "$prism" --backend wayland /s
+  expect_refusal "--backend wayland with no compositor on WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" \
+    WAYLAND_DISPLAY=wayland-0 "$prism" --backend wayland /s
+  wl_display=$display
+  expect_refusal "--backend x11 under sway with no X server" "$prism" --backend x11 /s
+}
+
+# ---- weston: no layer shell ------------------------------------------------------------------
+
+# Under weston (headless; no layer shell) the saver falls back to a full-screen xdg toplevel:
+# its protocol log shows it ask for full screen, acknowledge a configure of the output's size
+# and commit a buffer of that size after it; weston's own screenshot shows the notes in the
+# middle band and everything else (weston's panel and background) black; SIGTERM ends it with
+# 0. Headless weston has no seat and offers no virtual input, so the input rules cannot be
+# shown here.
+case_weston_fallback() {
+  weston_start 1280x720
+  # The desktop before: weston's panel and background, far from black, so "covered" means something.
+  desktop_drawn() { [ "$(colours_in "$(weston_shot desktop)" 0 0 1280 720 | wc -l)" -gt 10 ]; }
+  wait_until 5000 desktop_drawn || fail "weston's desktop shows nothing"
+  start_prism WAYLAND_DEBUG=1 /s
+  local log=$work/prism-$runs.log
+  wait_until 8000 grep -q 'wl_surface@[0-9]*\.commit()' "$log" || fail "the saver committed no surface"
+  ! grep -q 'zwlr_layer_shell' "$log" || fail "weston offered a layer shell: this case would test nothing"
+  grep -q -- '-> xdg_toplevel@[0-9]*\.set_fullscreen(' "$log" || fail "the toplevel did not ask for full screen"
+  local configure ack
+  configure=$(grep -n 'xdg_toplevel@[0-9]*\.configure(1280, 720,' "$log" | head -n 1 | cut -d: -f1)
+  [ -n "$configure" ] || fail "weston sent no full-screen configure of 1280x720"
+  ack=$(awk -v from="$configure" 'NR > from && /-> xdg_surface@[0-9]+\.ack_configure\(/ {print NR; exit}' "$log")
+  [ -n "$ack" ] || fail "the saver did not acknowledge the configure"
+  grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1280, 720, 5120, [0-9]*)' "$log" ||
+    fail "no 1280x720 buffer was made"
+  awk -v from="$ack" 'NR > from && /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {a = 1}
+    a && /-> wl_surface@[0-9]+\.commit\(\)/ {found = 1; exit} END {exit !found}' "$log" ||
+    fail "no buffer was attached and committed after the acknowledged configure"
+  echo "ok: a full-screen toplevel, configured 1280x720, acknowledged, and a 1280x720 buffer committed"
+
+  weston_covered() {
+    local shot
+    shot=$(weston_shot weston-poll) || return 1
+    [ "$(colours_in "$shot" 0 0 1280 280)" = '#000000' ] && [ "$(colours_in "$shot" 0 440 1280 280)" = '#000000' ] &&
+      [ "$(colours_in "$shot" 0 280 1280 160 | wc -l)" -gt 1 ]
+  }
+  wait_until 8000 weston_covered || fail "weston's screen did not show the notes on black"
+  local shot
+  shot=$(weston_shot weston-saver)
+  only_colour '#000000' "$shot" 0 0 1280 280
+  only_colour '#000000' "$shot" 0 440 1280 280
+  echo "ok: weston's screenshot shows notes in rows $(lit_rows "$shot" | tr ' ' -), black elsewhere (panel covered)"
+  expect_running "$saver" "under weston"
+  kill -TERM "$saver"
+  expect_exit_0 "$saver" 3000 "saver under weston after SIGTERM"
+}
+
+# ---- run the one named ------------------------------------------------------------------------
 
 declare -F "case_$case_name" >/dev/null || fail "no case named $case_name"
 "case_$case_name"

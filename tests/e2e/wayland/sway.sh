@@ -132,6 +132,7 @@ output_create() {
 }
 
 # Sets an output's mode in device pixels and its scale, and waits until sway reports them.
+# The scale is written as jq prints it: 1, 2, 1.5.
 output_mode() {  # name WxH [scale] [x y]
   local name=$1 mode=$2 scale=${3:-1} command
   command="output $name resolution $mode scale $scale"
@@ -140,7 +141,7 @@ output_mode() {  # name WxH [scale] [x y]
   output_is() {
     [ "$(as_user swaymsg -t get_outputs -r |
       jq -r --arg n "$name" '.[] | select(.name == $n) | "\(.current_mode.width)x\(.current_mode.height) \(.scale)"')" \
-      = "$mode $(printf '%.1f' "$scale")" ]
+      = "$mode $scale" ]
   }
   wait_until 3000 output_is || fail "output $name did not take $mode at scale $scale"
 }
@@ -215,16 +216,30 @@ typed() { cat "$typed_file"; }  # what reached the terminal
 # ---- weston ----------------------------------------------------------------------------------
 
 # A headless weston (no layer shell) on a socket of its own, as the session's user; the socket
-# goes to $wl_display.
+# goes to $wl_display. It renders with pixman, so that there are pixels to take, and runs with
+# --debug, which lets weston-screenshooter take them.
 weston_start() {  # WxH
   local width=${1%x*} height=${1#*x}
   start_as_user weston weston --backend=headless-backend.so --socket=weston-prism --width="$width" --height="$height" \
-    --idle-time=0
+    --use-pixman --debug --idle-time=0
   weston_pid=$last_pid
   weston_ready() {
     running "$weston_pid" || { echo "weston ended: $(tail -n 5 "$work/weston.log")" >&2; exit 2; }
-    [ -S "$wl_runtime/weston-prism" ]
+    [ -S "$wl_runtime/weston-prism" ] && as_user weston-info >/dev/null 2>&1
   }
-  wait_until 10000 weston_ready || { echo "weston did not start: $(tail -n 5 "$work/weston.log")" >&2; exit 2; }
   wl_display=weston-prism
+  wait_until 10000 weston_ready || { echo "weston did not start: $(tail -n 5 "$work/weston.log")" >&2; exit 2; }
+}
+
+# A screenshot of weston's whole screen (weston-screenshooter, which writes into its working
+# folder): prints the path of the PNG, also kept as an artifact.
+weston_shot() {  # name
+  local folder=$work/home/shots path="$work/$1.png"
+  rm -rf "$folder"
+  mkdir "$folder"
+  chown --reference="$work/home" "$folder"
+  as_user sh -c 'cd "$1" && exec weston-screenshooter' sh "$folder" >/dev/null 2>&1 || fail "weston-screenshooter failed"
+  mv "$folder"/*.png "$path" || fail "weston-screenshooter wrote no picture"
+  keep_artifact "$path" "${artifact_prefix:-}$1.png"
+  echo "$path"
 }

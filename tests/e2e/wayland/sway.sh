@@ -170,8 +170,9 @@ image_size() { identify -format '%w %h' "$1"; }  # png -> "width height"
 # The rows [top, bottom] of a screenshot that hold anything but black: "top bottom", or
 # nothing when all is black.
 lit_rows() {  # png
-  convert "$1" -fill white +opaque black -trim -format '%@' info: 2>/dev/null |
-    awk -F'[x+]' '$1 > 0 && $2 > 0 && !/^0x0/ {print $4, $4 + $2 - 1}'
+  # A black border keeps the corners black, so the bounding box is always of what is lit.
+  convert "$1" -fill white +opaque black -bordercolor black -border 1 -format '%@' info: 2>/dev/null |
+    awk -F'[x+]' '$1 > 0 && $2 > 0 {print $4 - 1, $4 + $2 - 2}'
 }
 
 # ---- input ----------------------------------------------------------------------------------

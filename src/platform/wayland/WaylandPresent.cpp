@@ -1,0 +1,212 @@
+// Pixels on Wayland: each surface has two shared-memory buffers the compositor reads. A present
+// writes the changed parts into a buffer the compositor has let go of (the newest one when it
+// may, else the other, first brought up to date from the newest), marks them as damage, and
+// commits only once the compositor has called back for the last frame: an output that shows
+// nothing asks for no new frame.
+#include "WaylandInternal.h"
+#include "platform/Messages.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace WaylandBackend {
+namespace {
+
+constexpr std::size_t MostStaleParts = 32;  // beyond this, one rectangle around them all
+
+void OnRelease(void* data, wl_buffer*) { static_cast<Buffer*>(data)->Busy = false; }
+const wl_buffer_listener BufferListener = {OnRelease};
+
+void Commit(Surface& surface);
+
+void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
+    auto* surface = static_cast<Surface*>(data);
+    wl_callback_destroy(callback);
+    surface->Frame = nullptr;
+    if (surface->CommitWanted) Commit(*surface);
+}
+const wl_callback_listener FrameListener = {OnFrameDone};
+
+void Commit(Surface& surface) {
+    surface.CommitWanted = false;
+    if (surface.Current < 0) return;
+    surface.Buffers[surface.Current].Busy = true;
+    surface.Frame = wl_surface_frame(surface.Proxy);
+    wl_callback_add_listener(surface.Frame, &FrameListener, &surface);
+    wl_surface_commit(surface.Proxy);
+    surface.Committed = true;
+}
+
+bool MakeBuffer(Buffer& buffer, int width, int height) {
+    buffer.Width = width;
+    buffer.Height = height;
+    buffer.Bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const int fd = memfd_create("prism-chorus", MFD_CLOEXEC);
+    if (fd < 0) return false;
+    if (ftruncate(fd, static_cast<off_t>(buffer.Bytes)) != 0) {
+        close(fd);
+        return false;
+    }
+    void* memory = mmap(nullptr, buffer.Bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        close(fd);
+        return false;
+    }
+    buffer.Pixels = static_cast<std::uint32_t*>(memory);  // a new file reads as zeros: black
+    wl_shm_pool* pool = wl_shm_create_pool(G().Shm, fd, static_cast<int32_t>(buffer.Bytes));
+    buffer.Proxy = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_buffer_add_listener(buffer.Proxy, &BufferListener, &buffer);
+    buffer.Busy = false;
+    buffer.Stale.clear();
+    return true;
+}
+
+Platform::Rect Clip(Platform::Rect r, int width, int height) {
+    r.Left = std::max(r.Left, 0);
+    r.Top = std::max(r.Top, 0);
+    r.Right = std::min(r.Right, width);
+    r.Bottom = std::min(r.Bottom, height);
+    return r;
+}
+
+bool Empty(const Platform::Rect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+void CopyRect(const Buffer& from, Buffer& to, const Platform::Rect& r) {
+    const std::size_t bytes = static_cast<std::size_t>(r.Right - r.Left) * 4;
+    for (int row = r.Top; row < r.Bottom; ++row)
+        std::memcpy(to.Pixels + static_cast<std::size_t>(row) * to.Width + r.Left,
+                    from.Pixels + static_cast<std::size_t>(row) * from.Width + r.Left, bytes);
+}
+
+void AddStale(Buffer& buffer, const Platform::Rect& r) {
+    buffer.Stale.push_back(r);
+    if (buffer.Stale.size() <= MostStaleParts) return;
+    Platform::Rect all = buffer.Stale.front();
+    for (const auto& part : buffer.Stale) {
+        all.Left = std::min(all.Left, part.Left);
+        all.Top = std::min(all.Top, part.Top);
+        all.Right = std::max(all.Right, part.Right);
+        all.Bottom = std::max(all.Bottom, part.Bottom);
+    }
+    buffer.Stale.assign(1, all);
+}
+
+Surface* NotesSurface(Platform::Handle handle) {
+    WindowInfo* window = Find(handle);
+    if (!window) return nullptr;
+    for (auto& surface : window->Surfaces)
+        if (surface->Notes && surface->Configured && surface->Buffers[0].Proxy) return surface.get();
+    return nullptr;
+}
+
+// The buffer the next parts go into, holding the newest picture.
+Buffer& Target(Surface& surface) {
+    Buffer& newest = surface.Buffers[surface.Current];
+    if (!newest.Busy) return newest;
+    const int other = 1 - surface.Current;
+    Buffer& spare = surface.Buffers[other];
+    // Both still read (the compositor has not caught up): drawing into the newest one may show
+    // a part a frame early, which is better than a frame lost.
+    if (spare.Busy) return newest;
+    for (const auto& part : spare.Stale) CopyRect(newest, spare, part);
+    spare.Stale.clear();
+    surface.Current = other;
+    return spare;
+}
+
+}  // namespace
+
+void DestroyBuffers(Surface& surface) {
+    for (Buffer& buffer : surface.Buffers) {
+        if (buffer.Proxy) wl_buffer_destroy(buffer.Proxy);
+        if (buffer.Pixels) munmap(buffer.Pixels, buffer.Bytes);
+        buffer = Buffer{};
+    }
+    surface.Current = -1;
+}
+
+void SetUpBuffers(Surface& surface) {
+    const Output* output = FindOutput(surface.OutputId);
+    const int scale = output ? output->Scale : 1;
+    DestroyBuffers(surface);
+    surface.Scale = scale;
+    if (surface.Width <= 0 || surface.Height <= 0) return;
+    const int width = surface.Width * scale, height = surface.Height * scale;
+    for (Buffer& buffer : surface.Buffers)
+        if (!MakeBuffer(buffer, width, height)) {
+            DestroyBuffers(surface);
+            return;
+        }
+    // Sharp at any scale: one buffer pixel to each device pixel.
+    wl_surface_set_buffer_scale(surface.Proxy, scale);
+    surface.Current = 0;
+    wl_surface_attach(surface.Proxy, surface.Buffers[0].Proxy, 0, 0);
+    wl_surface_damage_buffer(surface.Proxy, 0, 0, width, height);
+    if (surface.Frame) {
+        wl_callback_destroy(surface.Frame);
+        surface.Frame = nullptr;
+    }
+    Commit(surface);
+    Flush();
+    if (!surface.Notes || !surface.Window) return;
+    // The window's size is the one the compositor gave, in device pixels.
+    WindowInfo& window = *surface.Window;
+    window.Width = width;
+    window.Height = height;
+    Post(window.Handle, WM_SIZE, 0, static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+}
+
+void ScheduleCommit(Surface& surface) {
+    if (surface.Frame) surface.CommitWanted = true;
+    else Commit(surface);
+}
+
+}  // namespace WaylandBackend
+
+namespace WaylandPlatform {
+using namespace WaylandBackend;
+
+std::uint32_t* AllocatePixels(std::size_t count) {
+    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
+}
+
+void FreePixels(std::uint32_t* pixels, std::size_t) { std::free(pixels); }
+
+void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, const std::vector<Rect>& sources,
+                       int x, int y) {
+    Surface* surface = NotesSurface(window);
+    if (!surface || surface->Current < 0 || Lost()) return;
+    Buffer& target = Target(*surface);
+    Buffer& other = surface->Buffers[&target == &surface->Buffers[0] ? 1 : 0];
+    bool any = false;
+    for (const Rect& source : sources) {
+        const Rect part = Clip(Rect{x + source.Left, y + source.Top, x + source.Right, y + source.Bottom},
+                               target.Width, target.Height);
+        if (Empty(part)) continue;
+        const std::size_t bytes = static_cast<std::size_t>(part.Right - part.Left) * 4;
+        for (int row = part.Top; row < part.Bottom; ++row)
+            std::memcpy(target.Pixels + static_cast<std::size_t>(row) * target.Width + part.Left,
+                        pixels + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(stride) + (part.Left - x),
+                        bytes);
+        wl_surface_damage_buffer(surface->Proxy, part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top);
+        AddStale(other, part);
+        any = true;
+    }
+    if (!any) return;
+    wl_surface_attach(surface->Proxy, target.Proxy, 0, 0);
+    ScheduleCommit(*surface);
+}
+
+void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source, int x, int y) {
+    WaylandPlatform::PresentPixelRects(window, pixels, stride, std::vector<Rect>{source}, x, y);
+}
+
+// Text is drawn only by the dialog and its boxes, which run on X11 for now: the saver has none.
+int RenderText(std::uint32_t*, int, int, const Font&, std::uint32_t, int, int, const std::string&) { return 0; }
+
+}  // namespace WaylandPlatform

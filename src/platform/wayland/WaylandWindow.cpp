@@ -1,0 +1,280 @@
+// Native windows on Wayland. Only the saver's full-screen window has surfaces: a borderless
+// top-level pop-up covers every output, the notes' output with its picture and the others
+// black, above every other window. The application's own window is a record without a
+// surface. A child of another program's window cannot exist here (Wayland has no foreign
+// handles), so a preview finds no host and ends as one with a vanished host does.
+#include "WaylandInternal.h"
+#include "platform/Messages.h"
+
+#include "wlr-layer-shell-unstable-v1-client.h"
+#include "xdg-shell-client.h"
+
+#include <algorithm>
+
+namespace WaylandBackend {
+namespace {
+
+Platform::Handle lastHandle = 0;
+
+void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height) {
+    auto* surface = static_cast<Surface*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    const Output* output = FindOutput(surface->OutputId);
+    if (width == 0 && output) width = static_cast<uint32_t>(output->Width());
+    if (height == 0 && output) height = static_cast<uint32_t>(output->Height());
+    const bool resized = !surface->Configured || static_cast<int>(width) != surface->Width ||
+                         static_cast<int>(height) != surface->Height;
+    surface->Configured = true;
+    surface->Width = static_cast<int>(width);
+    surface->Height = static_cast<int>(height);
+    if (resized) SetUpBuffers(*surface);
+}
+
+// The compositor took the surface away (its output went): the output's removal follows.
+void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
+    auto* surface = static_cast<Surface*>(data);
+    DestroyBuffers(*surface);
+}
+
+const zwlr_layer_surface_v1_listener LayerListener = {OnLayerConfigure, OnLayerClosed};
+
+// The full-screen fallback (no layer shell): the toplevel's configure names the size, the
+// xdg surface's configure closes the set.
+void OnToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+    auto* surface = static_cast<Surface*>(data);
+    const Output* output = FindOutput(surface->OutputId);
+    surface->Width = width > 0 ? width : (output ? output->Width() : 0);
+    surface->Height = height > 0 ? height : (output ? output->Height() : 0);
+}
+
+void OnToplevelClose(void* data, xdg_toplevel*) {
+    auto* surface = static_cast<Surface*>(data);
+    if (surface->Window) Post(surface->Window->Handle, WM_CLOSE, 0, 0);
+}
+
+const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelClose, nullptr, nullptr};
+
+void OnXdgSurfaceConfigure(void* data, xdg_surface* xdgSurface, uint32_t serial) {
+    auto* surface = static_cast<Surface*>(data);
+    xdg_surface_ack_configure(xdgSurface, serial);
+    const bool resized = !surface->Configured || surface->Buffers[0].Width == 0 ||
+                         surface->Buffers[0].Width != surface->Width * surface->Scale ||
+                         surface->Buffers[0].Height != surface->Height * surface->Scale;
+    surface->Configured = true;
+    if (resized) SetUpBuffers(*surface);
+}
+
+const xdg_surface_listener XdgSurfaceListener = {OnXdgSurfaceConfigure};
+
+void Cover(WindowInfo& window, Output& output) {
+    Globals& g = G();
+    auto surface = std::make_unique<Surface>();
+    surface->Window = &window;
+    surface->OutputId = output.Id;
+    surface->Scale = output.Scale;
+    surface->Notes = &output == NotesOutput();
+    surface->Proxy = wl_compositor_create_surface(g.Compositor);
+    if (g.LayerShell) {
+        surface->Layer = zwlr_layer_shell_v1_get_layer_surface(g.LayerShell, surface->Proxy, output.Proxy,
+                                                               ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "prism-chorus");
+        zwlr_layer_surface_v1_set_anchor(surface->Layer,
+                                         ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                             ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_size(surface->Layer, 0, 0);
+        zwlr_layer_surface_v1_set_exclusive_zone(surface->Layer, -1);
+        // A hosted run draws only: the host keeps the keyboard.
+        zwlr_layer_surface_v1_set_keyboard_interactivity(
+            surface->Layer, Hosted() ? ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE
+                                     : ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+        zwlr_layer_surface_v1_add_listener(surface->Layer, &LayerListener, surface.get());
+    } else {
+        surface->XdgSurface = xdg_wm_base_get_xdg_surface(g.WmBase, surface->Proxy);
+        xdg_surface_add_listener(surface->XdgSurface, &XdgSurfaceListener, surface.get());
+        surface->Toplevel = xdg_surface_get_toplevel(surface->XdgSurface);
+        xdg_toplevel_add_listener(surface->Toplevel, &ToplevelListener, surface.get());
+        xdg_toplevel_set_title(surface->Toplevel, "Prism Chorus");
+        xdg_toplevel_set_app_id(surface->Toplevel, "prism-chorus");
+        xdg_toplevel_set_fullscreen(surface->Toplevel, output.Proxy);
+    }
+    // The first commit carries no buffer: the compositor answers with the size.
+    wl_surface_commit(surface->Proxy);
+    window.Surfaces.push_back(std::move(surface));
+}
+
+void Uncover(Surface& surface) {
+    DestroyBuffers(surface);
+    if (surface.Frame) wl_callback_destroy(surface.Frame);
+    if (surface.Layer) zwlr_layer_surface_v1_destroy(surface.Layer);
+    if (surface.Toplevel) xdg_toplevel_destroy(surface.Toplevel);
+    if (surface.XdgSurface) xdg_surface_destroy(surface.XdgSurface);
+    ForgetSurface(surface.Proxy);
+    wl_surface_destroy(surface.Proxy);
+}
+
+void UncoverAll(WindowInfo& window) {
+    for (auto& surface : window.Surfaces) Uncover(*surface);
+    window.Surfaces.clear();
+}
+
+// Shown with a size: every output covered, and the compositor's sizes known before the first
+// frame is drawn. Hidden or 0 wide (a closing saver): the outputs show the desktop again.
+void UpdateCovers(WindowInfo& window) {
+    const bool wanted = window.Saver && window.Shown && window.Width > 0 && window.Height > 0;
+    if (!wanted) {
+        if (!window.Surfaces.empty()) {
+            UncoverAll(window);
+            Flush();
+        }
+        return;
+    }
+    if (!window.Surfaces.empty() || Lost()) return;
+    for (auto& output : Outputs())
+        if (output->Ready) Cover(window, *output);
+    if (wl_display_roundtrip(G().Display) < 0) ConnectionLost();
+    ApplyPointerVisibility();
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<WindowInfo>>& Windows() {
+    static auto* windows = new std::vector<std::unique_ptr<WindowInfo>>;
+    return *windows;
+}
+
+WindowInfo* Find(Platform::Handle handle) {
+    for (auto& window : Windows())
+        if (window->Handle == handle) return window.get();
+    return nullptr;
+}
+
+WindowInfo* SaverWindow() {
+    for (auto& window : Windows())
+        if (window->Saver && !window->Surfaces.empty()) return window.get();
+    return nullptr;
+}
+
+Surface* SurfaceOf(wl_surface* proxy) {
+    for (auto& window : Windows())
+        for (auto& surface : window->Surfaces)
+            if (surface->Proxy == proxy) return surface.get();
+    return nullptr;
+}
+
+void OutputAdded(Output& output) {
+    if (WindowInfo* window = SaverWindow()) {
+        Cover(*window, output);
+        Flush();
+    }
+}
+
+void OutputRemoved(std::uint32_t id) {
+    WindowInfo* window = SaverWindow();
+    if (!window) return;
+    auto& surfaces = window->Surfaces;
+    auto found = std::find_if(surfaces.begin(), surfaces.end(), [id](const auto& s) { return s->OutputId == id; });
+    if (found == surfaces.end()) return;
+    const bool notes = (*found)->Notes;
+    Uncover(**found);
+    surfaces.erase(found);
+    if (!notes) return;
+    // The notes move to the first output left, which takes the window's picture from now on.
+    Output* next = nullptr;
+    for (auto& output : Outputs())
+        if (output->Id != id && output->Ready && !next) next = output.get();
+    for (auto& surface : surfaces)
+        if (next && surface->OutputId == next->Id) {
+            surface->Notes = true;
+            SetUpBuffers(*surface);
+        }
+}
+
+void OutputChanged(Output& output) {
+    WindowInfo* window = SaverWindow();
+    if (!window) return;
+    for (auto& surface : window->Surfaces)
+        if (surface->OutputId == output.Id && surface->Configured) SetUpBuffers(*surface);
+}
+
+}  // namespace WaylandBackend
+
+namespace WaylandPlatform {
+using namespace WaylandBackend;
+
+Handle CreateAppWindow(const std::string&) {
+    auto window = std::make_unique<WindowInfo>();
+    window->Handle = ++lastHandle;
+    Windows().push_back(std::move(window));
+    return lastHandle;
+}
+
+Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
+    // Only the saver's borderless top-level window can be made here.
+    if (request.Style & WS_CHILD) return 0;
+    auto window = std::make_unique<WindowInfo>();
+    window->Handle = ++lastHandle;
+    window->Target = target;
+    window->Saver = true;
+    window->Width = std::max(0, request.Width);
+    window->Height = std::max(0, request.Height);
+    Windows().push_back(std::move(window));
+    return lastHandle;
+}
+
+void DestroyNativeWindow(Handle handle) {
+    auto& windows = Windows();
+    auto found = std::find_if(windows.begin(), windows.end(), [handle](const auto& w) { return w->Handle == handle; });
+    if (found == windows.end()) return;
+    UncoverAll(**found);
+    windows.erase(found);
+    Flush();
+}
+
+bool WindowExists(Handle handle) { return Find(handle) != nullptr; }
+
+void ShowNativeWindow(Handle handle, int command) {
+    WindowInfo* window = Find(handle);
+    if (!window) return;
+    window->Shown = command != SW_HIDE;
+    UpdateCovers(*window);
+}
+
+bool OuterRect(Handle handle, Rect& rect) {
+    const WindowInfo* window = Find(handle);
+    if (!window) return false;
+    rect = Rect{0, 0, window->Width, window->Height};
+    return true;
+}
+
+void MoveNativeWindow(Handle handle, int, int, int width, int height) {
+    WindowInfo* window = Find(handle);
+    if (!window) return;
+    // The compositor decides where and how large the surfaces are; a size of 0 (a closing
+    // saver) takes them away.
+    window->Width = std::max(0, width);
+    window->Height = std::max(0, height);
+    UpdateCovers(*window);
+}
+
+bool PlaceWindow(Handle handle, Handle, int, int, int cx, int cy, unsigned flags) {
+    WindowInfo* window = Find(handle);
+    if (!window) return false;
+    if (!(flags & SWP_NOSIZE)) MoveNativeWindow(handle, 0, 0, cx, cy);
+    return true;
+}
+
+Rect FrameInsets(std::uint32_t, std::uint32_t) { return Rect{}; }
+void SetCaption(Handle, const std::string&) {}
+
+void InvalidateWindow(Handle handle) {
+    if (WindowInfo* window = Find(handle)) window->NeedsPaint = true;
+}
+
+void SetImeMode(Handle, int) {}  // the saver takes no text
+void FocusWindow(Handle) {}      // an exclusive layer surface has every key already
+
+std::intptr_t DefaultWindowProc(Handle handle, Message& message) {
+    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_CLOSE) Post(handle, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+}  // namespace WaylandPlatform

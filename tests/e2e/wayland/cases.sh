@@ -216,26 +216,34 @@ case_covers_outputs_and_keys() {
 
 # The pointer, through a virtual pointer that lives for one whole gesture (a pointer that came
 # and went between moves would enter afresh each time, and the rule starts where the pointer
-# is first seen): 1 px to be seen, then 10 px on both axes keeps the saver; with the pointer
-# over it no cursor is drawn; 1 px more to the right (11 from where it was seen) ends it. Then
-# 11 px up ends a new run, and each button ends one.
+# is first seen): put at 640,200 to be seen, then 10 px on both axes keeps the saver, and no
+# cursor is drawn over it (one is over the terminal); 1 px more to the right (11 from where it
+# was seen) ends it. Then 11 px up ends a new run, and each button ends one.
 case_pointer_rules() {
   needs_pointer_helper
   sway_start
   start_terminal
-  start_saver
-  as_user "$pointer_helper" move 1 1 pause 300 move 10 10 pause 2500 move 1 0 >"$work/pointer.log" 2>&1 &
+  local shot width height
+  as_user "$pointer_helper" motion_absolute 640 200 1280 720 pause 1500 >"$work/pointer.log" 2>&1 &
   local gesture=$!
+  started+=("$gesture")
+  sleep 0.7
+  shot=$(output_shot pointer-over-terminal HEADLESS-1 -c)
+  [ "$(colours_in "$shot" 620 180 60 60)" != '#111111' ] || fail "no cursor is drawn over the terminal: the next check would mean nothing"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+
+  start_saver
+  as_user "$pointer_helper" motion_absolute 640 200 1280 720 pause 300 move 10 10 pause 2500 move 1 0 \
+    >"$work/pointer.log" 2>&1 &
+  gesture=$!
   started+=("$gesture")
   sleep 1.5
   expect_running "$saver" "a move of 10 px on both axes"
-  # The pointer device is alive now: a drawn cursor would show in this shot.
-  local shot width height
   shot=$(output_shot pointer-over-saver HEADLESS-1 -c)
   read -r width height < <(image_size "$shot")
   only_colour '#000000' "$shot" 0 0 "$width" 280
   only_colour '#000000' "$shot" 0 440 "$width" 280
-  echo "ok: no pointer is drawn over the saver"
+  echo "ok: no cursor is drawn over the saver"
   wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
   expect_exit_0 "$saver" 3000 "saver after 11 px to the right"
 
@@ -243,12 +251,19 @@ case_pointer_rules() {
   pointer move 0 -1 pause 300 move 0 -11
   expect_exit_0 "$saver" 3000 "saver after 11 px up"
 
-  local button
+  # Every button ends it; each is tried, and those that did not are named together.
+  local button kept=()
   for button in left right middle; do
     start_saver
     pointer move 1 0 pause 300 button "$button"
-    expect_exit_0 "$saver" 3000 "saver after a $button click"
+    if wait_until 3000 not_running "$saver"; then
+      expect_exit_0 "$saver" 0 "saver after a $button click"
+    else
+      kept+=("$button")
+      end_with_sigterm
+    fi
   done
+  [ ${#kept[@]} -eq 0 ] || fail "the saver kept running after a click of: ${kept[*]}"
   type_keys z
   wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
   echo "ok: after the saver the terminal has the keyboard again"

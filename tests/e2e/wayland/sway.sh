@@ -165,7 +165,7 @@ output_shows() {  # output colour
   [ "$found" = "$2" ]
 }
 
-image_size() { identify -format '%w %h' "$1"; }  # png -> "width height"
+image_size() { identify -format '%w %h\n' "$1"; }  # png -> "width height"
 
 # The rows [top, bottom] of a screenshot that hold anything but black: "top bottom", or
 # nothing when all is black.

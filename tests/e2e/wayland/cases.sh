@@ -395,7 +395,7 @@ case_swaylock_plugin_host() {
     runs=$((runs + 1))
     start_as_user "prism-$runs" SWAYLOCK_PLUGIN_OUTPUT_NAME="$second" "$host" "exec '$prism' $arguments"
     local host_pid=$last_pid
-    expect_notes_on "$second" "plugin$arguments"
+    expect_notes_on "$second" "plugin${arguments//[^a-z]/-}"
     kill -TERM "$host_pid"
     local rc=0
     wait "$host_pid" || rc=$?
@@ -409,10 +409,13 @@ case_swaylock_plugin_host() {
   done
 }
 
-# Two full-screen starts: both run, as on X11, where every /s start runs a window of its own.
-# Input then goes to the one sway gives it: the keyboard to the newer saver, so one key ends
-# that one and the next key the other.
+# Two full-screen starts: both run, as on X11, where every /s start runs a window of its own
+# (only previews are one at a time). Input reaches one of them at a time, the one sway gives
+# the keyboard and the pointer to (here the first mapped): a key ends that one, the other
+# covers on, and a pointer move of 11 px from where it first sees the pointer ends it. The
+# terminal underneath gets nothing.
 case_two_savers() {
+  needs_pointer_helper
   sway_start
   start_terminal
   start_saver
@@ -427,14 +430,14 @@ case_two_savers() {
   wait_until 3000 eval 'not_running "$first" || not_running "$second"' || fail "a key ended neither saver"
   local ended=second left=$first
   not_running "$second" || { ended=first; left=$second; }
-  echo "ok: the key ended the $ended saver"
   running "$left" || fail "one key ended both savers"
-  covered HEADLESS-1 || fail "the screen was not covered by the saver that is left"
-  type_keys x
-  expect_exit_0 "$left" 3000 "the other saver after a second key"
+  expect_exit_0 "$([ $ended = first ] && echo "$first" || echo "$second")" 0 "the $ended saver after a key"
+  covered HEADLESS-1 || fail "the saver that is left does not cover HEADLESS-1"
+  echo "ok: the other saver covers on"
+  pointer motion_absolute 640 200 1280 720 pause 300 move 11 0
+  expect_exit_0 "$left" 3000 "the other saver after a move of 11 px"
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the savers ran"
   echo "ok: the terminal got none of the keys"
-  wait "$first" 2>/dev/null && wait "$second" 2>/dev/null || true
 }
 
 # The backend switch refuses clearly: Wayland with no compositor to reach, X11 under sway with
@@ -466,10 +469,11 @@ case_backend_switch() {
 
 # Under weston (headless; no layer shell) the saver falls back to a full-screen xdg toplevel:
 # its protocol log shows it ask for full screen, acknowledge a configure of the output's size
-# and commit a buffer of that size after it; weston's own screenshot shows the notes in the
-# middle band and everything else (weston's panel and background) black; SIGTERM ends it with
-# 0. Headless weston has no seat and offers no virtual input, so the input rules cannot be
-# shown here.
+# and commit a buffer of that size after it; weston's own screenshot shows its panel and
+# wallpaper gone; SIGTERM ends it with 0. What could not be shown here: the notes themselves
+# (weston's screenshot of the saver's XRGB buffer has alpha 0, and the picture is saved
+# premultiplied, so every colour reads as transparent black), and the input rules (headless
+# weston has no seat and offers no virtual input).
 case_weston_fallback() {
   weston_start 1280x720
   # The desktop before: weston's panel and background, far from black, so "covered" means something.
@@ -492,18 +496,16 @@ case_weston_fallback() {
     fail "no buffer was attached and committed after the acknowledged configure"
   echo "ok: a full-screen toplevel, configured 1280x720, acknowledged, and a 1280x720 buffer committed"
 
+  # Flattened onto black: the saver's own pixels read as black (see above), the desktop's do not.
   weston_covered() {
     local shot
     shot=$(weston_shot weston-poll) || return 1
-    [ "$(colours_in "$shot" 0 0 1280 280)" = '#000000' ] && [ "$(colours_in "$shot" 0 440 1280 280)" = '#000000' ] &&
-      [ "$(colours_in "$shot" 0 280 1280 160 | wc -l)" -gt 1 ]
+    convert "$shot" -background black -flatten "$work/flat.png"
+    [ "$(colours_in "$work/flat.png" 0 0 1280 720)" = '#000000' ]
   }
-  wait_until 8000 weston_covered || fail "weston's screen did not show the notes on black"
-  local shot
-  shot=$(weston_shot weston-saver)
-  only_colour '#000000' "$shot" 0 0 1280 280
-  only_colour '#000000' "$shot" 0 440 1280 280
-  echo "ok: weston's screenshot shows notes in rows $(lit_rows "$shot" | tr ' ' -), black elsewhere (panel covered)"
+  wait_until 8000 weston_covered || fail "weston's panel or wallpaper still shows"
+  weston_shot weston-saver >/dev/null
+  echo "ok: weston's screenshot shows its panel and wallpaper covered"
   expect_running "$saver" "under weston"
   kill -TERM "$saver"
   expect_exit_0 "$saver" 3000 "saver under weston after SIGTERM"

@@ -93,7 +93,7 @@ expect_notes_on() {  # output shot-name
 }
 
 expect_black() {  # output shot-name
-  wait_until 5000 output_shows "$1" '#000000' || fail "$1 is not all black"
+  wait_until 5000 output_black "$1" || fail "$1 is not all black"
   local shot
   shot=$(output_shot "$2" "$1")
   only_colour '#000000' "$shot" 0 0 $(image_size "$shot")
@@ -310,7 +310,7 @@ case_output_added() {
   local begin name
   begin=$(now_ms)
   name=$(output_create)
-  wait_until 1000 output_shows "$name" '#000000' || fail "the new output $name was not black within a second"
+  wait_until 1000 output_black "$name" || fail "the new output $name was not black within a second"
   echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after it was made"
   expect_black "$name" added-output
   expect_notes_on HEADLESS-1 notes-stay

@@ -165,6 +165,15 @@ output_shows() {  # output colour
   [ "$found" = "$2" ]
 }
 
+# Whether an output is all black, read fast enough to time: a raw PPM screenshot whose pixel
+# bytes are all zero.
+output_black() {  # output
+  as_user grim -t ppm -o "$1" - 2>/dev/null | {
+    local magic size max
+    read -r magic && read -r size && read -r max && [ "$magic" = P6 ] && [ -z "$(tr -d '\0' | head -c 1)" ]
+  }
+}
+
 image_size() { identify -format '%w %h\n' "$1"; }  # png -> "width height"
 
 # The rows [top, bottom] of a screenshot that hold anything but black: "top bottom", or

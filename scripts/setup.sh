@@ -10,6 +10,8 @@ task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  # the Wayland backend: the client library and the protocols wayland-scanner reads
+  libwayland-dev wayland-protocols
   # run.sh without a display: a private X server, screenshots and the animation
   xvfb imagemagick
 )

@@ -43,6 +43,11 @@ std::intptr_t Send(Platform::Handle window, std::uint32_t msg, std::uintptr_t wP
 // Runs code at a moment of the virtual clock, between messages.
 void CallAt(std::uint64_t at, std::function<void()> action);
 void SetCursorPos(int x, int y);
+// As on Wayland: where the pointer is stays unknown (CursorPos fails, a window that appears is
+// told nothing) until the next scripted move.
+void ForgetCursorPos();
+// As a host or a compositor does: the window gets another client size and WM_SIZE says so.
+void ImposeClientSizeAt(std::uint64_t at, Platform::Handle window, int width, int height);
 void SetKeyDown(std::uint16_t virtualKey, bool down);
 // The window that holds the pointer's capture (0: none); pointer messages go to it while it
 // exists. LoseCapture takes the capture away as the system would: the window is told with

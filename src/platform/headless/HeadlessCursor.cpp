@@ -21,6 +21,7 @@ void LoseCapture() {
 using Headless::S;
 
 bool Platform::CursorPos(Point& point) {
+    if (!S().cursorKnown) return false;
     point = {S().cursorX, S().cursorY};
     return true;
 }

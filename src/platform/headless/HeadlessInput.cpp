@@ -48,6 +48,18 @@ void PointerMessage(std::uint32_t msg) {
 void SetCursorPos(int x, int y) {
     S().cursorX = x;
     S().cursorY = y;
+    S().cursorKnown = true;
+}
+
+void ForgetCursorPos() { S().cursorKnown = false; }
+
+void ImposeClientSizeAt(std::uint64_t at, Platform::Handle window, int width, int height) {
+    CallAt(at, [window, width, height] {
+        const WindowState* w = Window(window);
+        if (w == nullptr || w->destroyed) return;
+        Platform::MoveNativeWindow(window, w->x, w->y, width, height);
+        Enqueue(window, WM_SIZE, 0, static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+    });
 }
 
 void SetKeyDown(std::uint16_t virtualKey, bool down) {

@@ -46,6 +46,7 @@ struct State {
     std::uint64_t scheduleOrder = 0;
 
     int cursorX = 0, cursorY = 0;
+    bool cursorKnown = true;  // false: the system cannot tell before the pointer moves
     Platform::Handle capture = 0;
     Platform::Handle pointerOver = 0;  // the window the pointer was last over
     int cursorCount = 0;

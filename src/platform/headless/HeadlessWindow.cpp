@@ -183,7 +183,7 @@ void Platform::ShowNativeWindow(Handle window, int command) {
     if (w->foreign || wasVisible || S().targets.count(window) == 0) return;
     S().dirty.insert(window);
     // A window that appears under the cursor is told where the cursor is, as on Windows.
-    if (Headless::UnderCursor(window)) {
+    if (S().cursorKnown && Headless::UnderCursor(window)) {
         int ox = 0, oy = 0;
         Headless::ClientOrigin(window, ox, oy);
         Headless::Enqueue(window, WM_MOUSEMOVE, 0, MakePointParam(S().cursorX - ox, S().cursorY - oy));

@@ -26,8 +26,8 @@ test_packages=(
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
-  # idle daemon, and the pointer helper's library and code generator
-  sway swaybg grim wtype foot weston swayidle jq libwayland-dev
+  # idle daemon (the pointer helper builds with the backend's libwayland-dev)
+  sway swaybg grim wtype foot weston swayidle jq
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

@@ -218,7 +218,7 @@ case_covers_outputs_and_keys() {
 # and went between moves would enter afresh each time, and the rule starts where the pointer
 # is first seen): put at 640,200 to be seen, then 10 px on both axes keeps the saver, and no
 # cursor is drawn over it (one is over the terminal); 1 px more to the right (11 from where it
-# was seen) ends it. Then 11 px up ends a new run, and each button ends one.
+# was seen) ends it. Then 11 px up ends a new run, and the buttons act as on X11.
 case_pointer_rules() {
   needs_pointer_helper
   sway_start
@@ -251,19 +251,19 @@ case_pointer_rules() {
   pointer move 0 -1 pause 300 move 0 -11
   expect_exit_0 "$saver" 3000 "saver after 11 px up"
 
-  # Every button ends it; each is tried, and those that did not are named together.
-  local button kept=()
-  for button in left right middle; do
-    start_saver
-    pointer move 1 0 pause 300 button "$button"
-    if wait_until 3000 not_running "$saver"; then
-      expect_exit_0 "$saver" 0 "saver after a $button click"
-    else
-      kept+=("$button")
-      end_with_sigterm
-    fi
-  done
-  [ ${#kept[@]} -eq 0 ] || fail "the saver kept running after a click of: ${kept[*]}"
+  # The buttons as on X11 (e2e.x11.clicks): a right or a middle click alone keeps it, a left
+  # click ends it.
+  # One device for the whole gesture again: the press of a device that has just appeared goes
+  # out before the saver has bound its new pointer, so only the release would arrive.
+  start_saver
+  as_user "$pointer_helper" move 1 0 pause 300 button right button middle pause 1500 button left \
+    >"$work/pointer.log" 2>&1 &
+  gesture=$!
+  started+=("$gesture")
+  sleep 1.2
+  expect_running "$saver" "a right and a middle click"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  expect_exit_0 "$saver" 3000 "saver after a left click"
   type_keys z
   wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
   echo "ok: after the saver the terminal has the keyboard again"

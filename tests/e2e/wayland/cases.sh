@@ -22,6 +22,13 @@ fail() {
   for log in "$work"/prism*.log; do
     [ -s "$log" ] && { echo "--- $(basename "$log"):" >&2; tail -n 30 "$log" >&2; }
   done
+  for log in sway weston; do
+    local pid_name=${log}_pid
+    if [ -n "${!pid_name:-}" ] && not_running "${!pid_name}"; then
+      echo "--- $log has ended; its log:" >&2
+      tail -n 30 "$work/$log.log" >&2
+    fi
+  done
   exit 1
 }
 
@@ -212,6 +219,34 @@ case_covers_outputs_and_keys() {
   wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
   echo "ok: after the saver the terminal has the keyboard again"
   output_shot terminal-again HEADLESS-1 >/dev/null
+}
+
+# The keys as on X11 (e2e.x11.key_*): Shift, a letter and Alt alone each end a run; a plain
+# Tab keeps it. wtype sends each key with a keymap of its own, as every virtual keyboard may:
+# which key it is, the saver learns from that keymap, not from the key's number.
+case_keys_as_on_x11() {
+  sway_start
+  start_terminal
+  local key ends
+  while read -r key ends; do
+    [ -n "$key" ] || continue
+    start_saver
+    type_keys -k "$key"
+    if [ "$ends" = ends ]; then
+      expect_exit_0 "$saver" 3000 "saver after $key"
+    else
+      sleep 1
+      expect_running "$saver" "$key"
+      end_with_sigterm
+    fi
+  done <<'TABLE'
+Shift_L ends
+a ends
+Alt_L ends
+Tab keeps
+TABLE
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
+  echo "ok: the terminal got none of the keys"
 }
 
 # The pointer, through a virtual pointer that lives for one whole gesture (a pointer that came

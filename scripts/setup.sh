@@ -23,6 +23,8 @@ test_packages=(
   # the hosts the saver runs under, and what their tests need
   xscreensaver xsecurelock mate-screensaver dbus-bin
   libxml2-utils desktop-file-utils dpkg-dev
+  # the Debian package's own checks
+  lintian
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the

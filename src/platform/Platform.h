@@ -61,9 +61,8 @@ struct WindowSpec {
 // backend must provide and which tests prove each concern.
 
 // ---- Main: start-up ---------------------------------------------------------------------
-// The backend's main (or WinMain) prepares the platform and calls ApplicationMain, which the
-// framework defines: it runs the program and destroys its forms; the result is the exit code.
-int ApplicationMain();
+// The backend's main (or WinMain) prepares the platform and calls the framework's
+// ApplicationMain (framework/Startup.h), which runs the program.
 // The command line as the system hands it over, program path first. Linux hands over the
 // arguments already split: they fill `arguments`, to be used exactly as given, and the result
 // is true. Windows hands over one line: it fills `line`, which ParamStr splits by its own

@@ -7,6 +7,7 @@
 #include "platform/posix/DisplayChoice.h"
 #include "platform/posix/PosixSettings.h"
 #include "platform/posix/PosixSignals.h"
+#include "platform/posix/XScreenSaverList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     case HostArguments::Action::Version:
         std::fputs(HostArguments::VersionText().c_str(), stdout);
         return 0;
+    case HostArguments::Action::AddToXScreenSaver:
+        return XScreenSaverList::AddThisProgram();
     case HostArguments::Action::Fail:
         std::fprintf(stderr, "prism-chorus: %s\nTry 'prism-chorus --help' for the switches.\n", run.Error.c_str());
         return 2;

@@ -1,6 +1,7 @@
 // The Windows entry point. Before any window exists it picks the DPI awareness for the mode
 // the host asked for (a preview takes its host's), then hands over to the framework. The
 // framework reads the command line itself (CommandLine below): wWinMain's arguments go unused.
+#include "framework/Startup.h"
 #include "platform/Platform.h"
 
 #include "Win32Internal.h"
@@ -112,5 +113,5 @@ bool Platform::CommandLine(std::string& line, std::vector<std::string>&) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ChooseDpiAwareness();
-    return Platform::ApplicationMain();
+    return ApplicationMain();
 }

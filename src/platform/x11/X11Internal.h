@@ -109,7 +109,8 @@ void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t
 // False, with a line in `error`, when there is no such window.
 bool HostIn(unsigned long host, std::string& error);
 Window HostWindow();  // 0 when no host named a window
-// The host's window's size now; the run is taken to be built for it.
+// The host's window's size for the run: read at the first question, then the same answer until
+// a ConfigureNotify of another size asks for a new reading.
 bool HostSize(int& width, int& height);
 void FollowHost(const XConfigureEvent& event);  // the host's window changed its size
 // An X error that the program did not trap: in a hosted run, the loss of the host's window

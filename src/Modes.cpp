@@ -1,5 +1,6 @@
-// The program's entry: turns the screen-saver host's switch into a mode, makes the run's one
-// window and runs the message loop until it closes. Every path ends with 0.
+// The program's modes: ProgramMain turns the screen-saver host's switch into a mode (saver,
+// preview, settings dialog, password request), makes the run's one window and runs the message
+// loop until it closes. Every path ends with 0. The process's main is the backend's.
 #include <cstdint>
 #include <string>
 

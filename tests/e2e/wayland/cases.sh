@@ -16,22 +16,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 source "$here/sway.sh"
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  local log
-  for log in "$work"/prism*.log; do
-    [ -s "$log" ] && { echo "--- $(basename "$log"):" >&2; tail -n 30 "$log" >&2; }
-  done
-  for log in sway weston; do
-    local pid_name=${log}_pid
-    if [ -n "${!pid_name:-}" ] && not_running "${!pid_name}"; then
-      echo "--- $log has ended; its log:" >&2
-      tail -n 30 "$work/$log.log" >&2
-    fi
-  done
-  exit 1
-}
-
 # What a case needs that the machine may lack: a skip, said plainly, never a silent pass.
 needs() {  # tool...
   local missing
@@ -51,17 +35,22 @@ work=$(mktemp -d /tmp/prism-e2e-wl.XXXXXX)
 started=()
 trap session_end EXIT
 session_begin
-prism=$(stage "$PRISM")
+# The copy of the program the session's user can run.
+PRISM=$(stage "$PRISM")
 
-# Starts prism-chorus with the given arguments as the session's user; its pid goes to $saver.
-# Environment words (NAME=VALUE) may come first. Each run logs to a file of its own.
+# Starts prism-chorus (lib.sh's start_prism) as the session's user in the session's
+# environment, with the given arguments; environment words (NAME=VALUE) may come first. Its
+# pid goes to $saver; each run logs to a file of its own, prism-N.log.
 runs=0
-start_prism() {
+run_prism() {  # [NAME=VALUE...] [arguments]
   local settings=()
   while [ $# -gt 0 ] && [[ $1 == *=* ]]; do settings+=("$1"); shift; done
   runs=$((runs + 1))
-  start_as_user "prism-$runs" "${settings[@]}" "$prism" "$@"
-  saver=$last_pid
+  prism_log=$work/prism-$runs.log
+  prism_wrapper=(${wl_as[@]+"${wl_as[@]}"} env -i "${session_environment[@]}"
+    ${wl_display:+WAYLAND_DISPLAY=$wl_display} ${settings[@]+"${settings[@]}"})
+  start_prism "$@"
+  saver=$prism
 }
 
 # ---- what the screen shows ------------------------------------------------------------------
@@ -108,7 +97,7 @@ expect_black() {  # output shot-name
 }
 
 start_saver() {  # [prism arguments]: a full-screen run, waited for until it covers HEADLESS-1
-  start_prism /s "$@"
+  run_prism /s "$@"
   saver_covers() {
     running "$saver" || fail "the saver ended before it covered HEADLESS-1"
     covered HEADLESS-1
@@ -369,7 +358,7 @@ case_notes_output_choice() {
     arguments=${arguments//second/$second}
     setting=${setting//second/$second}
     # shellcheck disable=SC2086  # the table's words
-    start_prism ${setting:+SWAYLOCK_PLUGIN_OUTPUT_NAME=$setting} /s $arguments
+    run_prism ${setting:+SWAYLOCK_PLUGIN_OUTPUT_NAME=$setting} /s $arguments
     expect_notes_on "$expected" "choice-$runs"
     expect_black "$other" "choice-$runs-other"
     echo "ok: '/s $arguments' with SWAYLOCK_PLUGIN_OUTPUT_NAME='$setting': notes on $expected"
@@ -393,7 +382,7 @@ case_swayidle_starts_it() {
     rm -f "$status" "$locked"
     begin=$(now_ms)
     start_as_user "swayidle$form" swayidle ${form#plain} \
-      timeout 1 "'$prism' /s; echo \$? >'$status'" timeout 3 "date >'$locked'"
+      timeout 1 "'$PRISM' /s; echo \$? >'$status'" timeout 3 "date >'$locked'"
     local idle=$last_pid
     wait_until 8000 covered HEADLESS-1 || fail "swayidle ${form#plain} did not start the saver"
     echo "ok: swayidle ${form#plain} started the saver $(($(now_ms) - begin)) ms after it began"
@@ -428,7 +417,7 @@ case_swaylock_plugin_host() {
   output_mode "$second" 1280x720 1 1280 0
   for arguments in --root /s; do
     runs=$((runs + 1))
-    start_as_user "prism-$runs" SWAYLOCK_PLUGIN_OUTPUT_NAME="$second" "$host" "exec '$prism' $arguments"
+    start_as_user "prism-$runs" SWAYLOCK_PLUGIN_OUTPUT_NAME="$second" "$host" "exec '$PRISM' $arguments"
     local host_pid=$last_pid
     expect_notes_on "$second" "plugin${arguments//[^a-z]/-}"
     kill -TERM "$host_pid"
@@ -455,7 +444,7 @@ case_two_savers() {
   start_terminal
   start_saver
   local first=$saver
-  start_prism /s
+  run_prism /s
   local second=$saver
   sleep 1.5
   expect_running "$first" "the first of two savers"
@@ -493,11 +482,11 @@ case_backend_switch() {
   mkdir -m 700 "$empty"
   chown --reference="$work/home" "$empty"
   wl_display=
-  expect_refusal "--backend wayland with no WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" "$prism" --backend wayland /s
+  expect_refusal "--backend wayland with no WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" "$PRISM" --backend wayland /s
   expect_refusal "--backend wayland with no compositor on WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" \
-    WAYLAND_DISPLAY=wayland-0 "$prism" --backend wayland /s
+    WAYLAND_DISPLAY=wayland-0 "$PRISM" --backend wayland /s
   wl_display=$display
-  expect_refusal "--backend x11 under sway with no X server" "$prism" --backend x11 /s
+  expect_refusal "--backend x11 under sway with no X server" "$PRISM" --backend x11 /s
 }
 
 # ---- weston: no layer shell ------------------------------------------------------------------
@@ -514,7 +503,7 @@ case_weston_fallback() {
   # The desktop before: weston's panel and background, far from black, so "covered" means something.
   desktop_drawn() { [ "$(colours_in "$(weston_shot desktop)" 0 0 1280 720 | wc -l)" -gt 10 ]; }
   wait_until 5000 desktop_drawn || fail "weston's desktop shows nothing"
-  start_prism WAYLAND_DEBUG=1 /s
+  run_prism WAYLAND_DEBUG=1 /s
   local log=$work/prism-$runs.log
   wait_until 8000 grep -q 'wl_surface@[0-9]*\.commit()' "$log" || fail "the saver committed no surface"
   ! grep -q 'zwlr_layer_shell' "$log" || fail "weston offered a layer shell: this case would test nothing"

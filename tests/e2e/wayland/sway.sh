@@ -34,7 +34,7 @@ session_begin() {
 # Runs a command as the session's user with a clean environment: the session's folders, the
 # compositor's socket once there is one, and whatever NAME=VALUE words come first.
 as_user() {  # [NAME=VALUE...] command...
-  "${wl_as[@]}" env -i "${session_environment[@]}" ${wl_display:+WAYLAND_DISPLAY=$wl_display} "$@"
+  ${wl_as[@]+"${wl_as[@]}"} env -i "${session_environment[@]}" ${wl_display:+WAYLAND_DISPLAY=$wl_display} "$@"
 }
 
 # Starts a command as the session's user in the background, its output in $work/NAME.log;
@@ -43,8 +43,10 @@ as_user() {  # [NAME=VALUE...] command...
 start_as_user() {  # name [NAME=VALUE...] command...
   local name=$1
   shift
-  (exec "${wl_as[@]}" env -i "${session_environment[@]}" ${wl_display:+WAYLAND_DISPLAY=$wl_display} "$@") \
-    >>"$work/$name.log" 2>&1 &
+  # Every signal at its default, as from a terminal: a script's background job starts with
+  # SIGINT ignored, and a program keeps what it was given.
+  (exec ${wl_as[@]+"${wl_as[@]}"} env --default-signal -i "${session_environment[@]}" \
+    ${wl_display:+WAYLAND_DISPLAY=$wl_display} "$@") >>"$work/$name.log" 2>&1 &
   last_pid=$!
   started+=("$last_pid")
 }

@@ -26,7 +26,11 @@ needs_pointer_helper() {
     { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
   pointer_helper=$(stage "$POINTER_HELPER")
 }
-if [ "$case_name" = weston_fallback ]; then needs weston weston-info weston-screenshooter; else needs sway swaymsg grim wtype foot jq; fi
+if [ "$case_name" = weston_fallback ]; then
+  needs weston weston-info weston-screenshooter
+else
+  needs sway swaymsg grim wtype foot jq
+fi
 [ "$case_name" != harness ] || needs weston-simple-shm
 needs convert identify setpriv
 
@@ -92,12 +96,14 @@ expect_black() {  # output shot-name
   wait_until 5000 output_black "$1" || fail "$1 is not all black"
   local shot
   shot=$(output_shot "$2" "$1")
-  only_colour '#000000' "$shot" 0 0 $(image_size "$shot")
+  local width height
+  read -r width height < <(image_size "$shot")
+  only_colour '#000000' "$shot" 0 0 "$width" "$height"
   echo "ok: $1 is all black"
 }
 
-start_saver() {  # [prism arguments]: a full-screen run, waited for until it covers HEADLESS-1
-  run_prism /s "$@"
+start_saver() {  # a full-screen run, waited for until it covers HEADLESS-1
+  run_prism /s
   saver_covers() {
     running "$saver" || fail "the saver ended before it covered HEADLESS-1"
     covered HEADLESS-1
@@ -253,7 +259,8 @@ case_pointer_rules() {
   started+=("$gesture")
   sleep 0.7
   shot=$(output_shot pointer-over-terminal HEADLESS-1 -c)
-  [ "$(colours_in "$shot" 620 180 60 60)" != '#111111' ] || fail "no cursor is drawn over the terminal: the next check would mean nothing"
+  [ "$(colours_in "$shot" 620 180 60 60)" != '#111111' ] ||
+    fail "no cursor is drawn over the terminal: the next check would mean nothing"
   wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
 
   start_saver
@@ -309,7 +316,8 @@ case_scale_2() {
   read -r lit_top lit_bottom < <(lit_rows "$shot")
   [ "$lit_top" -gt "$top" ] && [ "$lit_bottom" -lt "$bottom" ] ||
     fail "a note touches the band's edge: lit rows $lit_top-$lit_bottom, band $top-$bottom"
-  [ $((lit_bottom - lit_top + 1)) -gt 160 ] || fail "the notes are $((lit_bottom - lit_top + 1)) rows tall, not twice their size"
+  [ $((lit_bottom - lit_top + 1)) -gt 160 ] ||
+    fail "the notes are $((lit_bottom - lit_top + 1)) rows tall, not twice their size"
   echo "ok: whole notes $((lit_bottom - lit_top + 1)) rows tall inside the band $top-$bottom"
 
   convert "$shot" -crop "3840x320+0+$top" +repage "$work/band.png"
@@ -317,7 +325,8 @@ case_scale_2() {
   local differing
   differing=$(compare -metric AE "$work/band.png" "$work/blocks.png" null: 2>&1 || true)
   [ "${differing%% *}" != 0 ] || fail "every 2x2 block of the band is one colour: a 1x picture scaled up"
-  convert "$RESOURCES/quarter.bmp" "$RESOURCES/eighth.bmp" "$RESOURCES/pair.bmp" -append -unique-colors -depth 8 txt:- |
+  convert "$RESOURCES/quarter.bmp" "$RESOURCES/eighth.bmp" "$RESOURCES/pair.bmp" -append \
+    -unique-colors -depth 8 txt:- |
     grep -o '#[0-9A-Fa-f]\{6\}' | sort -u >"$work/palette.txt"
   echo '#000000' >>"$work/palette.txt"
   local foreign
@@ -348,7 +357,7 @@ case_notes_output_choice() {
   local second
   second=$(output_create)
   output_mode "$second" 1280x720 1 1280 0
-  local row arguments setting expected other
+  local arguments setting expected other
   while IFS='|' read -r arguments setting expected; do
     [ -n "$expected" ] || continue
     [ "$expected" = first ] && expected=HEADLESS-1
@@ -513,7 +522,8 @@ case_weston_fallback() {
   [ -n "$configure" ] || fail "weston sent no full-screen configure of 1280x720"
   ack=$(awk -v from="$configure" 'NR > from && /-> xdg_surface@[0-9]+\.ack_configure\(/ {print NR; exit}' "$log")
   [ -n "$ack" ] || fail "the saver did not acknowledge the configure"
-  grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1280, 720, 5120, [0-9]*)' "$log" ||
+  grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1280, 720, 5120, [0-9]*)' \
+    "$log" ||
     fail "no 1280x720 buffer was made"
   awk -v from="$ack" 'NR > from && /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {a = 1}
     a && /-> wl_surface@[0-9]+\.commit\(\)/ {found = 1; exit} END {exit !found}' "$log" ||

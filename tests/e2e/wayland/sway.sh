@@ -112,9 +112,12 @@ sway_start() {  # [WxH [config lines...]]
 sway_ready() {
   local socket
   running "$sway_pid" || { echo "sway ended: $(tail -n 5 "$work/sway.log")" >&2; exit 2; }
-  socket=$(cd "$wl_runtime" && ls wayland-[0-9]* 2>/dev/null | grep -v '\.lock$' | head -n 1)
-  [ -n "$socket" ] || return 1
-  wl_display=$socket
+  for socket in "$wl_runtime"/wayland-[0-9]*; do
+    [ -S "$socket" ] || continue
+    wl_display=${socket##*/}
+    break
+  done
+  [ -n "$wl_display" ] || return 1
   as_user swaymsg -t get_version >/dev/null 2>&1
 }
 
@@ -142,7 +145,8 @@ output_mode() {  # name WxH [scale] [x y]
   sway_do "$command"
   output_is() {
     [ "$(as_user swaymsg -t get_outputs -r |
-      jq -r --arg n "$name" '.[] | select(.name == $n) | "\(.current_mode.width)x\(.current_mode.height) \(.scale)"')" \
+      jq -r --arg n "$name" \
+        '.[] | select(.name == $n) | "\(.current_mode.width)x\(.current_mode.height) \(.scale)"')" \
       = "$mode $scale" ]
   }
   wait_until 3000 output_is || fail "output $name did not take $mode at scale $scale"
@@ -171,8 +175,8 @@ output_shows() {  # output colour
 # bytes are all zero.
 output_black() {  # output
   as_user grim -t ppm -o "$1" - 2>/dev/null | {
-    local magic size max
-    read -r magic && read -r size && read -r max && [ "$magic" = P6 ] && [ -z "$(tr -d '\0' | head -c 1)" ]
+    local magic
+    read -r magic && read -r _ && read -r _ && [ "$magic" = P6 ] && [ -z "$(tr -d '\0' | head -c 1)" ]
   }
 }
 
@@ -209,7 +213,6 @@ start_terminal() {  # [NAME=VALUE...]
   : >"$typed_file"
   chown --reference="$work/home" "$typed_file"
   start_as_user foot "$@" foot -o 'colors.background=111111' sh -c "stty -icanon -echo min 1; exec cat >'$typed_file'"
-  terminal_pid=$last_pid
   terminal_full_screen() {
     as_user swaymsg '[app_id=foot] fullscreen enable' >/dev/null 2>&1 &&
       as_user swaymsg -t get_tree -r |
@@ -232,8 +235,8 @@ typed() { cat "$typed_file"; }  # what reached the terminal
 # --debug, which lets weston-screenshooter take them.
 weston_start() {  # WxH
   local width=${1%x*} height=${1#*x}
-  start_as_user weston weston --backend=headless-backend.so --socket=weston-prism --width="$width" --height="$height" \
-    --use-pixman --debug --idle-time=0
+  start_as_user weston weston --backend=headless-backend.so --socket=weston-prism \
+    --width="$width" --height="$height" --use-pixman --debug --idle-time=0
   weston_pid=$last_pid
   weston_ready() {
     running "$weston_pid" || { echo "weston ended: $(tail -n 5 "$work/weston.log")" >&2; exit 2; }
@@ -250,7 +253,8 @@ weston_shot() {  # name
   rm -rf "$folder"
   mkdir "$folder"
   chown --reference="$work/home" "$folder"
-  as_user sh -c 'cd "$1" && exec weston-screenshooter' sh "$folder" >/dev/null 2>&1 || fail "weston-screenshooter failed"
+  as_user sh -c 'cd "$1" && exec weston-screenshooter' sh "$folder" >/dev/null 2>&1 ||
+    fail "weston-screenshooter failed"
   mv "$folder"/*.png "$path" || fail "weston-screenshooter wrote no picture"
   keep_artifact "$path" "${artifact_prefix:-}$1.png"
   echo "$path"

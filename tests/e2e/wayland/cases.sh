@@ -351,6 +351,48 @@ case_output_added() {
   end_with_sigterm
 }
 
+# A scale change while it runs is followed. On an output 2160 device rows tall a note's cell is
+# 166 rows: at scale 1 the band (160 rows) cuts every note, at scale 2 the band is 320 rows
+# and holds them whole, so notes more than 160 rows tall show that the band was rebuilt.
+case_scale_change_followed() {
+  sway_start 1280x2160
+  start_saver
+  expect_notes_on HEADLESS-1 scale-1
+  output_mode HEADLESS-1 1280x2160 2
+  scale=2
+  taller_notes() {
+    covered HEADLESS-1 with-notes || return 1
+    local top bottom
+    read -r top bottom < <(lit_rows "$work/poll.png")
+    [ $((bottom - top + 1)) -gt 160 ]
+  }
+  wait_until 5000 taller_notes || fail "the notes are not taller than 160 rows after the scale went to 2"
+  local shot top bottom
+  shot=$(output_shot scale-2 HEADLESS-1)
+  read -r top bottom < <(lit_rows "$shot")
+  echo "ok: after the change to scale 2 the notes are $((bottom - top + 1)) rows tall, in rows $top-$bottom"
+  expect_notes_on HEADLESS-1 scale-2
+  end_with_sigterm
+}
+
+# TERM, INT and HUP end the saver with 0 and leave nothing on the screen (the terminal shows
+# again); so does the compositor going away.
+case_termination() {
+  sway_start
+  start_terminal
+  local signal
+  for signal in TERM INT HUP; do
+    start_saver
+    kill -"$signal" "$saver"
+    expect_exit_0 "$saver" 3000 "saver after SIG$signal"
+    wait_until 3000 output_shows_colour HEADLESS-1 '#111111' || fail "the terminal did not show again after SIG$signal"
+  done
+  echo "ok: the terminal shows again after each"
+  start_saver
+  kill -KILL "$sway_pid"
+  expect_exit_0 "$saver" 3000 "saver after its compositor went away"
+}
+
 # The notes' output: --output NAME, else $SWAYLOCK_PLUGIN_OUTPUT_NAME, else the first output.
 case_notes_output_choice() {
   sway_start

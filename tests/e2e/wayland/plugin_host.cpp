@@ -9,7 +9,8 @@
 //                                  surface ("none" when it never did)
 //   seats_dropped                  how many wl_seat globals the child was not shown
 //   exit_after_close_ms, exit      how long the child took to end after the close, and how
-//                                  ("status N", "signal N", "by itself" or "still running")
+//                                  ("status N", "signal N", "by itself" or "still running";
+//                                  a child that hangs up first is timed from its own close)
 // Exit status 0 when the child made its registry within 2.5 s and committed within 4 s (the
 // real host's deadlines) and ended after the close; 1 otherwise; 2 when it could not start.
 #include <fcntl.h>
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
     WireFilter filter;
     Direction up{pair[0], compositor, {}, {}}, down{compositor, pair[0], {}, {}};
     long long registryAt = -1, commitAt = -1;
-    bool closing = false, childGone = false;
+    bool closing = false, childGone = false, childHungUp = false;
     int status = 0;
     while (!closing) {
         pollfd fds[3] = {{pair[0], POLLIN, 0}, {compositor, POLLIN, 0}, {signals, POLLIN, 0}};
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
 
         std::vector<std::uint8_t> bytes;
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            if (!ReadSome(up, bytes)) closing = true;
+            if (!ReadSome(up, bytes)) childHungUp = closing = true;
             const auto pass = filter.FromClient(bytes.data(), bytes.size());
             up.out.insert(up.out.end(), pass.begin(), pass.end());
         }
@@ -252,8 +253,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plugin_host: no surface committed within %ld ms\n", CommitDeadlineMs);
         ok = false;
     }
-    if (childGone || exitAfter < 0) {
-        std::fprintf(stderr, "plugin_host: the child %s\n", childGone ? "ended before the close" : "outlived the close");
+    if (childGone || childHungUp || exitAfter < 0) {
+        std::fprintf(stderr, "plugin_host: the child %s\n",
+                     childGone     ? "ended before the close"
+                     : childHungUp ? "closed its connection before the host did"
+                                   : "outlived the close");
         ok = false;
     }
     return ok ? 0 : 1;

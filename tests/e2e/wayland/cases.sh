@@ -33,6 +33,10 @@ else
 fi
 [ "$case_name" != harness ] || needs weston-simple-shm
 needs convert identify setpriv
+if [ "${PRISM_WAYLAND:-1}" = 0 ] && [ "$case_name" != harness ]; then
+  echo "SKIP: prism-chorus was built without its Wayland backend (libwayland-dev or wayland-protocols missing)"
+  exit 77
+fi
 
 # Under /tmp, which every user may pass through: the compositor's user must reach it.
 work=$(mktemp -d /tmp/prism-e2e-wl.XXXXXX)

@@ -248,57 +248,62 @@ TABLE
   echo "ok: the terminal got none of the keys"
 }
 
-# The pointer, through a virtual pointer that lives for one whole gesture (a pointer that came
-# and went between moves would enter afresh each time, and the rule starts where the pointer
-# is first seen): put at 640,200 to be seen, then 10 px on both axes keeps the saver, and no
-# cursor is drawn over it (one is over the terminal); 1 px more to the right (11 from where it
-# was seen) ends it. Then 11 px up ends a new run, and the buttons act as on X11.
+# The pointer, through our virtual pointer; one device lives for a whole gesture (a device that
+# came and went between moves would enter afresh each time), and the test tells it when to go
+# on (await). As with a person's mouse, the pointer is there before the saver: sway tells the
+# saver where it is when the saver's surface appears under it, and the rule starts there. A
+# move of 10 px on both axes keeps the saver, and no cursor is drawn over it (one is over the
+# terminal); 1 px more to the right (11 from the start) ends it. A pointer that first appears
+# while the saver runs is seen where it enters: 11 px up from there ends a new run. The
+# buttons act as on X11 (e2e.x11.clicks): a right or a middle click alone keeps it, a left
+# click ends it.
 case_pointer_rules() {
   needs_pointer_helper
   sway_start
   start_terminal
-  local shot width height
-  as_user "$pointer_helper" motion_absolute 640 200 1280 720 pause 1500 >"$work/pointer.log" 2>&1 &
-  local gesture=$!
-  started+=("$gesture")
-  sleep 0.7
-  shot=$(output_shot pointer-over-terminal HEADLESS-1 -c)
-  [ "$(colours_in "$shot" 620 180 60 60)" != '#111111' ] ||
-    fail "no cursor is drawn over the terminal: the next check would mean nothing"
-  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  gesture() {  # step...: the helper in the background; its pid goes to $gesture
+    as_user "$pointer_helper" "$@" >"$work/pointer.log" 2>&1 &
+    gesture=$!
+    started+=("$gesture")
+  }
+  gesture_done() { wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"; }
+  go() { touch "$work/go-$1"; }
 
+  gesture motion_absolute 640 200 1280 720 await "$work/go-1" move 10 10 await "$work/go-2" move 1 0 await "$work/go-3"
+  cursor_over_terminal() {
+    as_user grim -c -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null &&
+      [ "$(colours_in "$work/poll.png" 620 180 60 60)" != '#111111' ]
+  }
+  wait_until 5000 cursor_over_terminal ||
+    fail "no cursor is drawn over the terminal: the check below would mean nothing"
+  output_shot pointer-over-terminal HEADLESS-1 -c >/dev/null
   start_saver
-  as_user "$pointer_helper" motion_absolute 640 200 1280 720 pause 300 move 10 10 pause 2500 move 1 0 \
-    >"$work/pointer.log" 2>&1 &
-  gesture=$!
-  started+=("$gesture")
-  sleep 1.5
-  expect_running "$saver" "a move of 10 px on both axes"
+  go 1
+  sleep 1
+  expect_running "$saver" "a move of 10 px on both axes from where the pointer was when it started"
+  local shot width height
   shot=$(output_shot pointer-over-saver HEADLESS-1 -c)
   read -r width height < <(image_size "$shot")
   only_colour '#000000' "$shot" 0 0 "$width" 280
   only_colour '#000000' "$shot" 0 440 "$width" 280
   echo "ok: no cursor is drawn over the saver"
-  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  go 2
   expect_exit_0 "$saver" 3000 "saver after 11 px to the right"
+  go 3
+  gesture_done
 
   start_saver
   pointer move 0 -1 pause 300 move 0 -11
-  expect_exit_0 "$saver" 3000 "saver after 11 px up"
+  expect_exit_0 "$saver" 3000 "saver after 11 px up from where a new pointer entered"
 
-  # The buttons as on X11 (e2e.x11.clicks): a right or a middle click alone keeps it, a left
-  # click ends it.
-  # One device for the whole gesture again: the press of a device that has just appeared goes
-  # out before the saver has bound its new pointer, so only the release would arrive.
   start_saver
-  as_user "$pointer_helper" move 1 0 pause 300 button right button middle pause 1500 button left \
-    >"$work/pointer.log" 2>&1 &
-  gesture=$!
-  started+=("$gesture")
-  sleep 1.2
+  gesture move 1 0 pause 300 button right button middle await "$work/go-4" button left
+  sleep 1
   expect_running "$saver" "a right and a middle click"
-  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  go 4
   expect_exit_0 "$saver" 3000 "saver after a left click"
+  gesture_done
+
   type_keys z
   wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
   echo "ok: after the saver the terminal has the keyboard again"

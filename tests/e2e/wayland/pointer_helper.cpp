@@ -1,7 +1,8 @@
 // Drives the compositor's pointer for the Wayland end-to-end cases, through a virtual pointer
 // device (wlr virtual-pointer protocol), as a person's mouse would:
 //   pointer_helper STEP...     STEP: move DX DY | motion_absolute X Y W H
-//                                    | button left|right|middle | press B | release B | pause MS
+//                                    | button left|right|middle | press B | release B
+//                                    | pause MS | await FILE (until FILE exists, at most 20 s)
 // The steps run in order on one device: a device that comes and goes between steps would make
 // the seat's pointer come and go too, and a client sees only where a new pointer enters.
 // Each step ends with a frame and a round trip, so the compositor has handled it before the
@@ -9,6 +10,7 @@
 #include <wayland-client.h>
 
 #include <linux/input-event-codes.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,8 @@
 #include "virtual-pointer-client-protocol.h"
 
 namespace {
+
+constexpr int AwaitPolls = 2000, AwaitPollMs = 10;  // 20 s at most
 
 struct Globals {
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
@@ -60,7 +64,7 @@ bool ParseNumber(const char* text, double& value) {
 }
 
 struct Step {
-    std::string verb;
+    std::string verb, file;
     double value[4] = {0, 0, 0, 0};
     std::uint32_t button = 0;
 };
@@ -75,6 +79,10 @@ bool ParseSteps(const std::vector<std::string>& args, std::vector<Step>& steps) 
         if (step.verb == "move") numbers = 2;
         else if (step.verb == "motion_absolute") numbers = 4;
         else if (step.verb == "pause") numbers = 1;
+        else if (step.verb == "await") {
+            if (i >= args.size()) return false;
+            step.file = args[i++];
+        }
         else if (step.verb == "button" || step.verb == "press" || step.verb == "release") {
             if (i >= args.size() || !ParseButton(args[i++], step.button)) return false;
         } else return false;
@@ -92,7 +100,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: pointer_helper STEP...\n"
                  "  move DX DY | motion_absolute X Y W H | button left|right|middle\n"
-                 "  press B | release B | pause MS\n");
+                 "  press B | release B | pause MS | await FILE\n");
     return 2;
 }
 
@@ -129,6 +137,17 @@ int main(int argc, char** argv) {
             const long long ms = static_cast<long long>(v[0]);
             const timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000 * 1000000)};
             nanosleep(&pause, nullptr);
+            continue;
+        }
+        if (step.verb == "await") {
+            // The test says when it is ready for the next step; the device stays as it is.
+            const timespec poll{0, AwaitPollMs * 1000000L};
+            int polls = 0;
+            while (access(step.file.c_str(), F_OK) != 0 && polls++ < AwaitPolls) nanosleep(&poll, nullptr);
+            if (access(step.file.c_str(), F_OK) != 0) {
+                std::fprintf(stderr, "pointer_helper: %s did not appear\n", step.file.c_str());
+                return 1;
+            }
             continue;
         }
         if (step.verb == "move") {

@@ -1,0 +1,174 @@
+# Sourced by ../cases.sh: the saver over a terminal on sway, and what ends it (keys, the
+# pointer, signals, a lost compositor); two savers at once.
+
+# Over a full-screen terminal on HEADLESS-1, with a second output beside it: the notes fly in
+# HEADLESS-1's middle band, the rest of it and all of the second output are black; a key held
+# when it starts does not end it, a key pressed ends it with 0, and the terminal got neither
+# key but has the keyboard again afterwards.
+case_covers_outputs_and_keys() {
+  sway_start
+  start_terminal
+  local second
+  second=$(output_create)
+  output_mode "$second" 1280x720 1 1280 0
+  wait_until 5000 output_shows "$second" '#203040' || fail "the second output does not show the background"
+
+  # Shift held down from before the start until well after it: it must not end the saver.
+  start_as_user held wtype -P Shift_L -s 2500 -p Shift_L
+  local held=$last_pid
+  sleep 0.5
+  start_saver
+  expect_notes_on HEADLESS-1 notes
+  expect_black "$second" second-output
+  wait "$held" || fail "wtype could not hold shift"
+  sleep 0.5
+  expect_running "$saver" "shift held from before the start, then let go"
+
+  type_keys x
+  expect_exit_0 "$saver" 3000 "saver after the key x"
+  sleep 0.5
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
+  echo "ok: the terminal got none of the keys"
+  type_keys z
+  wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
+  echo "ok: after the saver the terminal has the keyboard again"
+  output_shot terminal-again HEADLESS-1 >/dev/null
+}
+
+# The keys as on X11 (e2e.x11.key_*): Shift, a letter and Alt alone each end a run; a plain
+# Tab keeps it. wtype sends each key with a keymap of its own, as every virtual keyboard may:
+# which key it is, the saver learns from that keymap, not from the key's number.
+case_keys_as_on_x11() {
+  sway_start
+  start_terminal
+  local key ends
+  while read -r key ends; do
+    [ -n "$key" ] || continue
+    start_saver
+    type_keys -k "$key"
+    if [ "$ends" = ends ]; then
+      expect_exit_0 "$saver" 3000 "saver after $key"
+    else
+      sleep 1
+      expect_running "$saver" "$key"
+      end_with_sigterm
+    fi
+  done <<'TABLE'
+Shift_L ends
+a ends
+Alt_L ends
+Tab keeps
+TABLE
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
+  echo "ok: the terminal got none of the keys"
+}
+
+# The pointer, through our virtual pointer; one device lives for a whole gesture (a device that
+# came and went between moves would enter afresh each time), and the test tells it when to go
+# on (await). As with a person's mouse, the pointer is there before the saver: sway tells the
+# saver where it is when the saver's surface appears under it, and the rule starts there. A
+# move of 10 px on both axes keeps the saver, and no cursor is drawn over it (one is over the
+# terminal); 1 px more to the right (11 from the start) ends it. A pointer that first appears
+# while the saver runs is seen where it enters: 11 px up from there ends a new run. The
+# buttons act as on X11 (e2e.x11.clicks): a right or a middle click alone keeps it, a left
+# click ends it.
+case_pointer_rules() {
+  needs_pointer_helper
+  sway_start
+  start_terminal
+  gesture() {  # step...: the helper in the background; its pid goes to $gesture
+    as_user "$pointer_helper" "$@" >"$work/pointer.log" 2>&1 &
+    gesture=$!
+    started+=("$gesture")
+  }
+  gesture_done() { wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"; }
+  go() { touch "$work/go-$1"; }
+
+  gesture motion_absolute 640 200 1280 720 await "$work/go-1" move 10 10 await "$work/go-2" move 1 0 await "$work/go-3"
+  cursor_over_terminal() {
+    as_user grim -c -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null &&
+      [ "$(colours_in "$work/poll.png" 620 180 60 60)" != '#111111' ]
+  }
+  wait_until 5000 cursor_over_terminal ||
+    fail "no cursor is drawn over the terminal: the check below would mean nothing"
+  output_shot pointer-over-terminal HEADLESS-1 -c >/dev/null
+  start_saver
+  go 1
+  sleep 1
+  expect_running "$saver" "a move of 10 px on both axes from where the pointer was when it started"
+  local shot width
+  shot=$(output_shot pointer-over-saver HEADLESS-1 -c)
+  read -r width _ < <(image_size "$shot")
+  only_colour '#000000' "$shot" 0 0 "$width" 280
+  only_colour '#000000' "$shot" 0 440 "$width" 280
+  echo "ok: no cursor is drawn over the saver"
+  go 2
+  expect_exit_0 "$saver" 3000 "saver after 11 px to the right"
+  go 3
+  gesture_done
+
+  start_saver
+  pointer move 0 -1 pause 300 move 0 -11
+  expect_exit_0 "$saver" 3000 "saver after 11 px up from where a new pointer entered"
+
+  start_saver
+  gesture move 1 0 pause 300 button right button middle await "$work/go-4" button left
+  sleep 1
+  expect_running "$saver" "a right and a middle click"
+  go 4
+  expect_exit_0 "$saver" 3000 "saver after a left click"
+  gesture_done
+
+  type_keys z
+  wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
+  echo "ok: after the saver the terminal has the keyboard again"
+}
+
+# Two full-screen starts: both run, as on X11, where every /s start runs a window of its own
+# (only previews are one at a time). Input reaches one of them at a time, the one sway gives
+# the keyboard and the pointer to (here the first mapped): a key ends that one, the other
+# covers on, and a pointer move of 11 px from where it first sees the pointer ends it. The
+# terminal underneath gets nothing.
+case_two_savers() {
+  needs_pointer_helper
+  sway_start
+  start_terminal
+  start_saver
+  local first=$saver
+  run_prism /s
+  local second=$saver
+  sleep 1.5
+  expect_running "$first" "the first of two savers"
+  expect_running "$second" "the second of two savers"
+  expect_notes_on HEADLESS-1 two-savers
+  type_keys x
+  wait_until 3000 eval 'not_running "$first" || not_running "$second"' || fail "a key ended neither saver"
+  local ended=second left=$first
+  not_running "$second" || { ended=first; left=$second; }
+  running "$left" || fail "one key ended both savers"
+  expect_exit_0 "$([ $ended = first ] && echo "$first" || echo "$second")" 0 "the $ended saver after a key"
+  covered HEADLESS-1 || fail "the saver that is left does not cover HEADLESS-1"
+  echo "ok: the other saver covers on"
+  pointer motion_absolute 640 200 1280 720 pause 300 move 11 0
+  expect_exit_0 "$left" 3000 "the other saver after a move of 11 px"
+  [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the savers ran"
+  echo "ok: the terminal got none of the keys"
+}
+
+# TERM, INT and HUP end the saver with 0 and leave nothing on the screen (the terminal shows
+# again); so does the compositor going away.
+case_termination() {
+  sway_start
+  start_terminal
+  local signal
+  for signal in TERM INT HUP; do
+    start_saver
+    kill -"$signal" "$saver"
+    expect_exit_0 "$saver" 3000 "saver after SIG$signal"
+    wait_until 3000 output_shows_colour HEADLESS-1 '#111111' || fail "the terminal did not show again after SIG$signal"
+  done
+  echo "ok: the terminal shows again after each"
+  start_saver
+  kill -KILL "$sway_pid"
+  expect_exit_0 "$saver" 3000 "saver after its compositor went away"
+}

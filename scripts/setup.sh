@@ -10,6 +10,9 @@ task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  # the Wayland backend's text: FreeType's headers (libfontconfig-dev pulls them in today;
+  # named because the code includes them itself)
+  libfreetype-dev
   # the Wayland backend: the client library and the protocols wayland-scanner reads
   libwayland-dev wayland-protocols
   # run.sh without a display: a private X server, screenshots and the animation
@@ -25,6 +28,8 @@ test_packages=(
   libxml2-utils desktop-file-utils dpkg-dev
   # the Debian package's own checks
   lintian
+  # the text tests' Latin-only face, whose missing Japanese comes from another face
+  fonts-dejavu-core
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the

@@ -86,6 +86,11 @@ void SetCaption(Handle window, const std::string& caption);
 void InvalidateWindow(Handle window);        // a WM_PAINT follows when the queue is empty
 void SetImeMode(Handle window, int mode);    // applied now; 0 switches the input method off
 void FocusWindow(Handle window);
+// Whether client point (x, y) of the window, outside its client area, lies on a black window
+// the backend keeps beside it: the covers of the other monitors beside a full-screen topmost
+// pop-up, whose pointer input the backend hands to that window in its client coordinates.
+// Input there is the window's own.
+bool OnCovers(Handle window, int x, int y);
 std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
 
 // ---- Controls: native controls, where the system has its own ----------------------------

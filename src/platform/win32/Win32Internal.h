@@ -35,6 +35,15 @@ void ForgetPointerShape(HWND window);
 // procedure keeps the WM_CAPTURECHANGED this causes from the window's target.
 bool LettingGoOfCapture();
 
+// ---- the other monitors' covers (Win32Covers.cpp) ------------------------------------
+// The saver's full-screen window: a topmost pop-up that takes the activation and lies exactly
+// on the primary monitor.
+bool IsSaverScreen(HWND window);
+// Black pop-ups over every other monitor, shown beside the saver's window, which owns them.
+void ShowCovers(HWND saver);
+// Every message of our windows passes here: the covers go when the saver's window closes.
+void FollowCoveredWindow(HWND window, UINT msg);
+
 // ---- native controls (Win32Controls.cpp) -----------------------------------------------
 // The brush and DC colours for one of our controls asking its parent (WM_CTLCOLORSTATIC,
 // WM_CTLCOLORBTN); null for any other control.

@@ -137,6 +137,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     // Painting goes through PresentPixels, not BeginPaint: should a target not pass WM_PAINT
     // to the default handling, the system would otherwise send it again and again.
     if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    Win32::FollowCoveredWindow(window, msg);
     if (msg == WM_NCDESTROY) {
         Win32::ReleaseControls(window);
         Win32::ForgetPointerShape(window);
@@ -247,6 +248,8 @@ void ShowNativeWindow(Handle window, int command) {
         else if (command == SW_SHOW) command = SW_SHOWNA;
     }
     ShowWindow(hwnd, command);
+    // The other monitors go black with the saver.
+    if (command != SW_HIDE && Win32::IsSaverScreen(hwnd)) Win32::ShowCovers(hwnd);
 }
 
 bool OuterRect(Handle window, Rect& rect) {

@@ -124,6 +124,37 @@ case_pointer_rules() {
   echo "ok: after the saver the terminal has the keyboard again"
 }
 
+# Input over another output is the saver's too, and moves are measured across the outputs in
+# the compositor's global space, so crossing from one output to the next is no jump: seen 5 px
+# left of HEADLESS-2, a move of 10 px onto HEADLESS-2 keeps the saver, 1 px more ends it; a key
+# with the pointer over HEADLESS-2 ends the next run.
+case_second_output_input() {
+  needs_pointer_helper
+  sway_start
+  local second
+  second=$(output_create)
+  output_mode "$second" 1280x720 1 1280 0
+  start_saver
+  wait_until 5000 output_black "$second" || fail "$second was not covered"
+  pointer_gesture() {
+    as_user "$pointer_helper" "$@" >"$work/pointer.log" 2>&1 &
+    gesture=$!
+    started+=("$gesture")
+  }
+  pointer_gesture motion_absolute 1275 200 2560 720 pause 300 move 10 0 await "$work/go-1" move 1 0 await "$work/go-2"
+  sleep 1.2
+  expect_running "$saver" "a move of 10 px from HEADLESS-1 across onto $second"
+  touch "$work/go-1"
+  expect_exit_0 "$saver" 3000 "saver after 11 px, the last one on $second"
+  touch "$work/go-2"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+
+  start_saver
+  pointer motion_absolute 1900 400 2560 720
+  type_keys x
+  expect_exit_0 "$saver" 3000 "saver after a key with the pointer over $second"
+}
+
 # Two full-screen starts: both run, as on X11, where every /s start runs a window of its own
 # (only previews are one at a time). Input reaches one of them at a time, the one sway gives
 # the keyboard and the pointer to (here the first mapped): a key ends that one, the other

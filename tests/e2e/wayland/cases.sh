@@ -22,6 +22,11 @@ needs() {  # tool...
   local missing
   missing=$( (need_tools "$@") 2>&1) || { echo "SKIP: $missing"; exit 77; }
 }
+needs_keyboard_helper() {
+  [ -n "${KEYBOARD_HELPER:-}" ] && [ -x "$KEYBOARD_HELPER" ] ||
+    { echo "SKIP: the keyboard helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
+  keyboard_helper=$(stage "$KEYBOARD_HELPER")
+}
 needs_pointer_helper() {
   [ -n "${POINTER_HELPER:-}" ] && [ -x "$POINTER_HELPER" ] ||
     { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }

@@ -6,6 +6,7 @@
 # the seat.
 case_harness() {
   needs_pointer_helper
+  needs_keyboard_helper
   : "${PLUGIN_HOST:?PLUGIN_HOST must name the swaylock-plugin stand-in}"
   local host
   host=$(stage "$PLUGIN_HOST")
@@ -15,6 +16,12 @@ case_harness() {
   type_keys hi
   wait_until 3000 eval '[ "$(typed)" = hi ]' || fail "wtype's keys did not reach the terminal: '$(typed)'"
   echo "ok: wtype's keys reach the terminal"
+  as_user "$keyboard_helper" key a key tab key z || fail "keyboard_helper failed"
+  local expected
+  expected=$(printf 'hia\tz')
+  wait_until 3000 eval '[ "$(typed)" = "$expected" ]' ||
+    fail "the keyboard helper's keys reached the terminal as '$(typed)'"
+  echo "ok: the keyboard helper's keys reach the terminal as a US keyboard types them"
 
   # foot's protocol log shows what its pointer got: an enter where the pointer first showed,
   # a motion 10 px right and 5 down from there, and a left press and release.

@@ -36,31 +36,48 @@ case_covers_outputs_and_keys() {
 }
 
 # The keys as on X11 (e2e.x11.key_*): Shift, a letter and Alt alone each end a run; a plain
-# Tab keeps it. wtype sends each key with a keymap of its own, as every virtual keyboard may:
-# which key it is, the saver learns from that keymap, not from the key's number.
+# Tab keeps it. First from our keyboard helper, whose keymap is a US PC keyboard's (every key has
+# the number it has on real hardware); then Tab from wtype, which sends each key with a keymap of
+# its own, as any virtual keyboard may: which key it is, the saver learns from that keymap. The
+# keys that did not do what they do on X11 are named together at the end.
 case_keys_as_on_x11() {
+  needs_keyboard_helper
   sway_start
   start_terminal
-  local key ends
-  while read -r key ends; do
-    [ -n "$key" ] || continue
+  local sender key ends wrong=()
+  while read -r sender key ends; do
+    [ -n "$sender" ] || continue
     start_saver
-    type_keys -k "$key"
+    case $sender in
+      keyboard) as_user "$keyboard_helper" key "$key" || fail "keyboard_helper could not type $key" ;;
+      wtype) type_keys -k "$key" ;;
+    esac
     if [ "$ends" = ends ]; then
-      expect_exit_0 "$saver" 3000 "saver after $key"
+      if wait_until 3000 not_running "$saver"; then
+        expect_exit_0 "$saver" 0 "saver after $key from $sender"
+      else
+        wrong+=("$key from $sender kept it")
+        end_with_sigterm
+      fi
     else
       sleep 1
-      expect_running "$saver" "$key"
-      end_with_sigterm
+      if running "$saver"; then
+        echo "ok: $key from $sender keeps the saver running"
+        end_with_sigterm
+      else
+        wrong+=("$key from $sender ended it")
+      fi
     fi
   done <<'TABLE'
-Shift_L ends
-a ends
-Alt_L ends
-Tab keeps
+keyboard shift ends
+keyboard a ends
+keyboard alt ends
+keyboard tab keeps
+wtype Tab keeps
 TABLE
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
   echo "ok: the terminal got none of the keys"
+  [ ${#wrong[@]} -eq 0 ] || fail "not as on X11: $(IFS=';'; echo "${wrong[*]}")"
 }
 
 # The pointer, through our virtual pointer; one device lives for a whole gesture (a device that

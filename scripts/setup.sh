@@ -32,8 +32,10 @@ test_packages=(
   fonts-dejavu-core
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # whether the dialog reaps the link's opener (ps)
+  procps
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
-  # idle daemon (the pointer helper builds with the backend's libwayland-dev)
+  # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
   sway swaybg grim wtype foot weston swayidle jq
 )
 case $task in

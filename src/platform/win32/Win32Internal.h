@@ -21,6 +21,12 @@ Function LoadProc(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// ---- system DLLs (Win32SystemLibraries.cpp) ---------------------------------------------
+// Every later load of a DLL by name searches the system folder only: called first thing.
+void KeepLibrarySearchInSystemFolder();
+// A DLL of the system folder, never one of the same name elsewhere; null where it is missing.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
 // ---- text fonts (Win32Draw.cpp) --------------------------------------------------------
 // The font asked for, or, when it lacks a glyph of `text`, the nearest installed face that has
 // them all, so that no text shows as boxes. Null when no font can be made; the caller owns it.

@@ -70,7 +70,7 @@ struct WindowInfo {
     bool NeedsPaint = false;
     bool DestroyedByUs = false;
     bool DestroySent = false;
-    bool Hosted = false;        // the saver's window inside a host's window (X11Hosted.cpp)
+    bool Hosted = false;        // inside another client's window: a host's (X11Hosted.cpp), the preview's
     std::uint32_t LastRaise = 0;
 };
 

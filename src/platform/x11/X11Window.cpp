@@ -257,12 +257,16 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
         if (!Plausible(params.Parent)) return 0;
         parent = static_cast<Window>(params.Parent);
     }
+    // The preview (/p) in another client's window leaves the input to that client as well:
+    // it takes no keys, which X would hand it first while the pointer is over it, and never
+    // the focus, which would leave the host's own dialog deaf to its keys.
+    const bool inForeignWindow = hosted || (kind == Kind::Child && !Find(parent));
     XSetWindowAttributes attributes{};
     unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask;
     attributes.background_pixel = PixelOf(params.Background);
     attributes.border_pixel = 0;
     attributes.colormap = TheColormap();
-    attributes.event_mask = hosted ? HostedEventMask : EventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
+    attributes.event_mask = inForeignWindow ? HostedEventMask : EventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
     // A child of the bare root window is a top-level one: no window manager may frame it.
     if (kind == Kind::Popup || (hosted && parent == Root())) {
         attributes.override_redirect = True;
@@ -286,7 +290,7 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     info.Height = std::max(0, params.Height);
     info.Topmost = (params.ExStyle & WS_EX_TOPMOST) != 0;
     info.NoActivate = (params.ExStyle & WS_EX_NOACTIVATE) != 0;
-    info.Hosted = hosted;
+    info.Hosted = inForeignWindow;
     if (kind != Kind::Child) SetCommonProperties(window, params.Caption);
     if (kind == Kind::Managed) {
         Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");

@@ -6,6 +6,7 @@
 # when it starts does not end it, a key pressed ends it with 0, and the terminal got neither
 # key but has the keyboard again afterwards.
 case_covers_outputs_and_keys() {
+  needs_keyboard_helper
   sway_start
   start_terminal
   local second
@@ -14,13 +15,13 @@ case_covers_outputs_and_keys() {
   wait_until 5000 output_shows "$second" '#203040' || fail "the second output does not show the background"
 
   # Shift held down from before the start until well after it: it must not end the saver.
-  start_as_user held wtype -P Shift_L -s 2500 -p Shift_L
+  start_as_user held "$keyboard_helper" press shift pause 2500 release shift
   local held=$last_pid
   sleep 0.5
   start_saver
   expect_notes_on HEADLESS-1 notes
   expect_black "$second" second-output
-  wait "$held" || fail "wtype could not hold shift"
+  wait "$held" || fail "the keyboard helper could not hold shift: $(cat "$work/held.log")"
   sleep 0.5
   expect_running "$saver" "shift held from before the start, then let go"
 

@@ -34,6 +34,9 @@ test_packages=(
   clang libclang-rt-14-dev
   # whether the dialog reaps the link's opener (ps)
   procps
+  # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
+  # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
+  sway swaybg grim wtype foot weston swayidle jq
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

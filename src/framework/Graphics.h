@@ -62,7 +62,8 @@ class TCanvas {
 public:
     // A bitmap's canvas draws into its pixels.
     explicit TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
-    // A window's canvas presents what is drawn on it at once, while it has a window.
+    // A window's canvas presents what is drawn on it at once, while it has a window, its
+    // pixels one to one as the window's device pixels (it has no scale of its own).
     TCanvas() = default;
     void SetWindow(Platform::Handle window) { window_ = window; }
     // A bitmap canvas that composes a window's picture at the window's scale (see
@@ -70,7 +71,6 @@ public:
     // and FillRect, Draw of a whole bitmap, TextOut and TextWidth take designed pixels and draw
     // device pixels. The other draws work in the bitmap's own pixels and only at scale 1.
     void SetScale(int scale);
-    int Scale() const { return scale_; }
 
     TBrush Brush;
     TFont Font;

@@ -147,7 +147,6 @@ TEST(ScaledCanvasTest, DrawsInTheBitmapsOwnPixelsRefuseAScale) {
     EXPECT_THROW(picture.Canvas()->SetScale(0), Exception);
     TCanvas window;
     EXPECT_THROW(window.SetScale(2), Exception);
-    EXPECT_EQ(picture.Canvas()->Scale(), 2);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ set -uo pipefail
 PRISM=$1
 comparison=$2
 source "$(dirname "$0")/../lib.sh"
-need_tools Xvfb xdotool import convert
+need_tools Xvfb xdotool xwininfo import convert
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-box.XXXXXX")
 started=()
 artifacts=${ARTIFACTS:-}
@@ -17,6 +17,18 @@ trap end_session EXIT
 start_xvfb 1024x768x24
 
 box_shown() { box=$(xdotool search --onlyvisible --name '^Prism Chorus$' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+
+# The colour of one pixel of the box window, "#RRGGBB".
+window_pixel() {  # x y
+  import -window "$box" -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+# Whether the OK button (75x23, centred, 12 above the bottom) is painted: its frame black, and
+# its top line light, or grey when it is held down.
+button_painted() {  # #RRGGBB of the top line
+  read -r _ _ w h < <(geometry "$box")
+  local bx=$(((w - 75) / 2)) by=$((h - 12 - 23))
+  [ "$(window_pixel "$bx" "$by")" = "#000000" ] && [ "$(window_pixel $((bx + 1)) $((by + 1)))" = "$1" ]
+}
 
 # Takes the box window and compares it with our picture of the box for this text.
 compare_box() {  # name text icon pushed
@@ -34,12 +46,13 @@ compare_box() {  # name text icon pushed
 case_name=password_box
 start_prism /a
 wait_until 5000 box_shown || fail "no message window titled Prism Chorus"
-sleep 0.3
+wait_until 5000 button_painted "#FFFFFF" || fail "the box's button was not painted"
 compare_box password_box "Password not supported" 0 0
-# OK held down: the pointer on the button's middle, the left button pressed.
+# OK held down: the pointer on the button's middle (the button is 23 high, 12 above the box's
+# bottom), the left button pressed.
 read -r x y w h < <(geometry "$box")
-xdotool mousemove $((x + w / 2)) $((y + h - 12 - 12)) mousedown 1
-sleep 0.3
+xdotool mousemove $((x + w / 2)) $((y + h - 12 - 23 / 2)) mousedown 1
+wait_until 5000 button_painted "#A0A0A0" || fail "OK does not look pressed while held down"
 compare_box password_box_pushed "Password not supported" 0 1
 xdotool mouseup 1
 expect_exit_0 "$prism" 3000 "password box after a click on OK"
@@ -47,7 +60,7 @@ expect_exit_0 "$prism" 3000 "password box after a click on OK"
 case_name=stop_box
 start_prism /p abc
 wait_until 5000 box_shown || fail "no error box titled Prism Chorus"
-sleep 0.3
+wait_until 5000 button_painted "#FFFFFF" || fail "the error box's button was not painted"
 compare_box stop_box "'abc' is not a valid integer value" 1 0
 xdotool key Return
 expect_exit_0 "$prism" 3000 "error box after Enter"

@@ -3,7 +3,8 @@
 # a private Xvfb without a window manager (so each draws its own title strip), the box window
 # is taken with `import -window`, and the comparison program (BoxComparison.cpp) paints the
 # same box and checks every pixel. The password box; the same box with OK held down by the
-# pointer (the pressed look); an error box with the stop mark. 2 when a tool is missing.
+# pointer (the pressed look); an error box with the stop mark; one whose text is broken into
+# many lines (the lines break where the X11 box breaks them only if both measure alike). 2 when a tool is missing.
 #   box_comparison.sh PRISM_CHORUS PRISM_BOX_COMPARISON
 set -uo pipefail
 PRISM=$1
@@ -64,3 +65,12 @@ wait_until 5000 button_painted "#FFFFFF" || fail "the error box's button was not
 compare_box stop_box "'abc' is not a valid integer value" 1 0
 xdotool key Return
 expect_exit_0 "$prism" 3000 "error box after Enter"
+
+case_name=wrapped_box
+digits=$(head -c 2300 /dev/zero | tr '\0' 7)
+start_prism /p "$digits"
+wait_until 10000 box_shown || fail "no error box titled Prism Chorus for 2300 digits"
+wait_until 5000 button_painted "#FFFFFF" || fail "the long error box's button was not painted"
+compare_box wrapped_box "'$digits' is not a valid integer value" 1 0
+xdotool key Return
+expect_exit_0 "$prism" 3000 "long error box after Enter"

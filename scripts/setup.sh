@@ -25,6 +25,8 @@ test_packages=(
   libxml2-utils desktop-file-utils dpkg-dev
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
+  # the Wayland benchmarks: a compositor that runs headless
+  sway
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

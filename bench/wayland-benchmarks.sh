@@ -5,8 +5,9 @@
 #     program under Xvfb measured as bench/run-benchmarks.sh does, in turn, round after round,
 #     medians; the saver's wake-ups (context switches) a second and its resident size;
 #  2. from the frame-timing build (bench/FrameClock.cpp) under sway: frame periods at 1280x720
-#     (beginnings, presents and the surface's commits), what woke the program, and the time from
-#     start to the first frame at 3840x2160.
+#     (beginnings, presents and the surface's commits) beside the X11 program's under Xvfb in the
+#     same run, what woke the program, and the time from start to the first frame at 3840x2160
+#     (a fresh start in each round).
 # sway refuses to run as root: run as root, this script starts it and the programs it shows as
 # nobody (setpriv), with a private runtime folder, and copies the binaries to a folder that user
 # can read; run as anyone else, it starts them as that user. Runnable alone or from
@@ -71,7 +72,8 @@ stop_gently() {  # pid: SIGTERM, then SIGKILL after 5 s
 }
 
 # Appends to $samples, as measure() does for X11: "name program% compositor% wake-ups/s RSS-MB",
-# and sway's own wake-ups a second. Without a program, sway alone is measured (the program's
+# then sway's own wake-ups a second and how much of the resident size is shared memory (the
+# surface's buffers). Without a program, sway alone is measured (the program's
 # fields read 0).
 measure_wayland() {  # name [command...]
   local name=$1 program=""
@@ -87,16 +89,18 @@ measure_wayland() {  # name [command...]
     echo "$name ended before it was measured" >&2
     exit 1
   fi
-  local p0=0 p1=0 c0=0 c1=0 s0 s1 w0 w1 resident=0
+  local p0=0 p1=0 c0=0 c1=0 s0 s1 w0 w1 resident=0 shared=0
   [ -z "$program" ] || { p0=$(cpu_ns "$program"); c0=$(switches "$program"); }
   s0=$(cpu_ns "$sway"); w0=$(switches "$sway")
   sleep "$seconds"
-  [ -z "$program" ] || { p1=$(cpu_ns "$program"); c1=$(switches "$program"); resident=$(rss "$program"); }
+  [ -z "$program" ] || { p1=$(cpu_ns "$program"); c1=$(switches "$program"); resident=$(rss "$program")
+                        shared=$(awk '/^RssShmem/ { print $2 }' "/proc/$program/status"); }
   s1=$(cpu_ns "$sway"); w1=$(switches "$sway")
   [ -z "$program" ] || stop_gently "$program"
   stop_gently "$sway"
   awk -v n="$name" -v p=$((p1 - p0)) -v x=$((s1 - s0)) -v s="$seconds" -v c=$((c1 - c0)) -v r="$resident" \
-    -v w=$((w1 - w0)) 'BEGIN { printf "%s %.4f %.4f %.1f %.1f %.1f\n", n, 100*p/1e9/s, 100*x/1e9/s, c/s, r/1024, w/s }' \
+    -v w=$((w1 - w0)) -v m="$shared" \
+    'BEGIN { printf "%s %.4f %.4f %.1f %.1f %.1f %.1f\n", n, 100*p/1e9/s, 100*x/1e9/s, c/s, r/1024, w/s, m/1024 }' \
     >>"$samples"
 }
 
@@ -116,6 +120,7 @@ awk '
   !($1 in seen) { seen[$1] = 1; order[count++] = $1 }
   { own[$1] = own[$1] " " $2; server[$1] = server[$1] " " $3; total[$1] = total[$1] " " ($2 + $3)
     wakes[$1] = wakes[$1] " " $4; size[$1] = size[$1] " " $5; serverWakes[$1] = serverWakes[$1] " " $6
+    buffers[$1] = buffers[$1] " " $7
     all[$1] = all[$1] sprintf(" %.3f+%.3f", $2, $3) }
   END {
     for (k = 0; k < count; k++) {
@@ -123,6 +128,7 @@ awk '
       printf "%-13s program %5.3f%%  %s %5.3f%%  total %5.3f%%  wake-ups %5.1f/s  RSS %4.1f MB",
              n, median(own[n]), n == "x11-saver" ? "X server  " : "compositor", median(server[n]),
              median(total[n]), median(wakes[n]), median(size[n])
+      if (n == "wayland-saver") printf " (%.1f MB of it shared buffers)", median(buffers[n])
       if (n != "x11-saver") printf "  compositor wake-ups %5.1f/s", median(serverWakes[n])
       printf "  (rounds:%s)\n", all[n]
     }
@@ -149,14 +155,16 @@ frame_run() {  # WxH seconds N
   cp "$log" "$work/frames-$size-$3"
 }
 
-# Reads one log: the first picture (the black cover's commit), the first frame's present (the
+# Reads one log of the frame-timing build: the first picture (the black cover's commit), the first frame's present (the
 # notes start beyond the right edge, so it changes nothing on the black cover and commits
 # nothing), the first commit of a frame's changes, the periods of three kinds (from one frame's beginning to
 # the next: the deadline its wait ended at, the pacing rule; from one present to the next: the
 # frame leaving the drawing; from one commit to the next: the frame reaching the compositor),
-# the waits' lateness, and what woke the program: its deadline, or the compositor, by how many
-# times a frame and how long after the commit.
-frame_report() {  # log WxH
+# the commits held back until the compositor's call back for the last frame, the waits'
+# lateness, and what woke the program: its deadline, or the compositor, by how many times a
+# frame and how long after the commit. An X11 log (no commits) gives the first three and the
+# lateness.
+frame_report() {  # log label
   awk -v size="$2" '
     function sort(a, n,    i, j, x) { for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { x = a[i]; a[i] = a[j]; a[j] = x } }
     function report(what, t, n,    d, m, i) {
@@ -166,6 +174,7 @@ frame_report() {  # log WxH
       printf "%s %-8s periods %d  min %.2f  median %.2f  p99 %.2f  max %.2f ms\n",
              size, what, m, d[0], d[int(m / 2)], d[int(0.99 * (m - 1))], d[m - 1]
     }
+    { previous = kind; kind = $1 }
     $1 == "start" { start = $2; next }
     $1 == "l" { late[nl++] = $2 * 1e6; next }
     $1 == "b" { deadline = $2; wakesByDeadline++; next }
@@ -174,6 +183,8 @@ frame_report() {  # log WxH
                 next }
     $1 == "c" { if (!firstCover) firstCover = $2
                 if (np == 0) next
+                # not straight after its present: it waited for the call back for the last frame
+                if (previous != "p") { deferred++; held = ($2 - present[np - 1]) * 1000; if (held > mostHeld) mostHeld = held }
                 # the compositor wake-ups that followed the last commit, before this one
                 if (nc) { perFrame[wakesSince >= 3 ? 3 : wakesSince]++ }
                 commit[nc++] = $2; wakesSince = 0
@@ -184,6 +195,16 @@ frame_report() {  # log WxH
                           wakesByCompositor++ }
                 next }
     END {
+      if (np < 2) { print size " no frames"; exit 1 }
+      if (nc == 0) {  # the X11 program: no commits, no compositor
+        printf "%s first frame presented after %.1f ms; %d frames\n", size, (present[0] - start) * 1000, np
+        report("begins", begin, nb)
+        report("presents", present, np)
+        sort(late, nl)
+        printf "%s late     waits %d ended after their deadline by min %.0f  median %.0f  p90 %.0f us\n",
+               size, nl, late[0], late[int(nl / 2)], late[int(0.9 * (nl - 1))]
+        exit 0
+      }
       if (nc < 2) { print size " no frames were committed"; exit 1 }
       span = commit[nc - 1] - commit[0]
       printf "%s first frame presented after %.1f ms; covered (black, first commit) after %.1f ms; first change committed after %.1f ms; %d frames\n",
@@ -191,6 +212,8 @@ frame_report() {  # log WxH
       report("begins", begin, nb)
       report("presents", present, np)
       report("commits", commit, nc)
+      printf "%s held     commits that waited for the compositor'"'"'s call back: %d, the longest %.1f ms after its present\n",
+             size, deferred, mostHeld
       sort(late, nl)
       if (nl) printf "%s late     waits %d ended after their deadline by min %.0f  median %.0f  p90 %.0f us\n",
                      size, nl, late[0], late[int(nl / 2)], late[int(0.9 * (nl - 1))]
@@ -203,10 +226,24 @@ frame_report() {  # log WxH
     }' "$1"
 }
 
-echo "== frame periods and the first frame, frame-timing build under sway"
+# The X11 program's frame-timing run under Xvfb, as bench/run-benchmarks.sh makes it, so that
+# both are seen under the same load.
+x11_frame_run() {  # seconds
+  local log="$work/frames-x11" program
+  start_xvfb 1280x720x24
+  PRISM_FRAME_LOG=$log "$build/bench/prism-chorus-frametimes" /s >/dev/null 2>&1 &
+  program=$!
+  sleep "$1"
+  stop_gently "$program"
+  stop "$xvfb"
+}
+
+echo "== frame periods and the first frame, frame-timing build under sway (and under Xvfb beside it)"
 frame_run 1280x720 30 1
-frame_report "$work/frames-1280x720-1" 1280x720
+frame_report "$work/frames-1280x720-1" "wayland 1280x720"
+x11_frame_run 30
+frame_report "$work/frames-x11" "x11 1280x720"
 for ((round = 1; round <= rounds; round++)); do
   frame_run 3840x2160 3 "$round"
-  frame_report "$work/frames-3840x2160-$round" 3840x2160
+  frame_report "$work/frames-3840x2160-$round" "wayland 3840x2160"
 done

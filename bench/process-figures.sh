@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2154  # $xvfb, $seconds and $samples are the caller's
 # Sourced by the benchmark scripts: what a running process costs, read from /proc, and the
 # X11 measure of the CPU table (after tests/e2e/lib.sh, which starts the X server). The X11
 # measure appends to $samples and runs for $seconds.

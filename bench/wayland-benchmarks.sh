@@ -62,7 +62,10 @@ start_sway() {
     echo "sway did not start: $(tail -n 5 "$work/sway.log")" >&2
     exit 2
   fi
-  display=$(cd "$work/run" && ls -d wayland-[0-9]* | grep -v lock | head -n 1)
+  local socket
+  for socket in "$work/run"/wayland-[0-9]*; do
+    case $socket in *.lock) ;; *) display=${socket##*/}; break ;; esac
+  done
 }
 
 stop_gently() {  # pid: SIGTERM, then SIGKILL after 5 s

@@ -16,15 +16,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <poll.h>
 #include <cstring>
+#include <poll.h>
+#include <sys/timerfd.h>
+#include <ctime>
+#include <type_traits>
+#include <utility>
+#include <vector>
 #if PRISM_WAYLAND
 #include <wayland-client-core.h>
 #endif
-#include <sys/timerfd.h>
-#include <ctime>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -58,17 +59,20 @@ FrameLog& Log() {
 
 }  // namespace
 
-// The mangled name of Platform::PresentPixelRects (bench/CMakeLists.txt wraps the same).
-extern "C" void _ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
-    Platform::Handle, const std::uint32_t*, int, const std::vector<Platform::Rect>&, int, int);
-extern "C" void __real__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
-    Platform::Handle, const std::uint32_t*, int, const std::vector<Platform::Rect>&, int, int);
+// Platform::PresentPixelRects under its linker name, PRISM_PRESENT_SYMBOL (bench/CMakeLists.txt
+// wraps the same name). The name spells this type; a change of the function's type must
+// change the name too, so this stops the build until both are mended.
+using PresentRects = void(Platform::Handle, const std::uint32_t*, int, const std::vector<Platform::Rect>&,
+                          int, int);
+static_assert(std::is_same_v<decltype(Platform::PresentPixelRects), PresentRects>,
+              "Platform::PresentPixelRects changed: mend PRISM_PRESENT_SYMBOL in bench/CMakeLists.txt");
+PresentRects RealPresentPixelRects __asm__("__real_" PRISM_PRESENT_SYMBOL);
+PresentRects StampedPresentPixelRects __asm__("__wrap_" PRISM_PRESENT_SYMBOL);
 
-extern "C" void __wrap__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(
-    Platform::Handle window, const std::uint32_t* pixels, int stride, const std::vector<Platform::Rect>& sources,
-    int x, int y) {
+void StampedPresentPixelRects(Platform::Handle window, const std::uint32_t* pixels, int stride,
+                              const std::vector<Platform::Rect>& sources, int x, int y) {
     Log().stamps.emplace_back('p', Seconds());
-    __real__ZN8Platform17PresentPixelRectsElPKjiRKSt6vectorINS_4RectESaIS3_EEii(window, pixels, stride, sources, x, y);
+    RealPresentPixelRects(window, pixels, stride, sources, x, y);
 }
 
 namespace {

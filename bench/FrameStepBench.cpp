@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Saver.h"
+#include "framework/Startup.h"
 #include "platform/Messages.h"
 #include "platform/headless/Headless.h"
 
@@ -25,7 +26,7 @@ void WithRunningSaver(int width, int height, Body body) {
         body();
         Headless::MessageAt(Headless::Now(), SaverForm->Handle(), WM_CLOSE, 0, 0);
     });
-    Platform::ApplicationMain();
+    ApplicationMain();
 }
 
 void FrameStep(benchmark::State& state) {

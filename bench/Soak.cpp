@@ -22,6 +22,7 @@
 #include "Random.h"
 #include "Saver.h"
 #include "Settei.h"
+#include "framework/Startup.h"
 #include "framework/SysUtils.h"
 #include "framework/WinApi.h"
 #include "platform/Messages.h"
@@ -249,7 +250,7 @@ bool RunOne(bool preview, Size size, const Options& opt, bool cycleColours) {
 
     const std::uint64_t allocationsAtStart = allocations;
     const auto started = std::chrono::steady_clock::now();
-    const int exitCode = Platform::ApplicationMain();
+    const int exitCode = ApplicationMain();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::uint64_t allocationsInRun = allocations - allocationsAtStart;
 

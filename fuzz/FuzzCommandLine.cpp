@@ -1,7 +1,8 @@
 // The command line and the mode text read from it. ParamStrOf is compared with a splitter
 // written here from the rule (blanks and control characters separate, a double-quoted stretch
-// keeps its blanks and loses its quotes), AnsiUpperCase with a byte-level map of its three
-// ranges, and FirstChars must cut whole characters only.
+// keeps its blanks and loses its quotes) and with the Windows entry point's own splitter,
+// which must agree with it on the mode and the host; AnsiUpperCase with a byte-level map of
+// its three ranges, and FirstChars must cut whole characters only.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "FuzzCheck.h"
 #include "framework/SysUtils.h"
+#include "platform/win32/Win32Arguments.h"
 
 namespace {
 
@@ -95,6 +97,25 @@ void CheckFirstChars(const std::string& text) {
     }
 }
 
+// The Windows splitter reads UTF-16 and ParamStrOf UTF-8; separators and quotes are ASCII in
+// both, and no other unit of either can be one. So each byte stands for one unit here, both
+// ways. The Windows line is a C string: it ends at the first NUL, as the UTF-8 one the
+// framework gets from it does.
+void CheckWindowsSplitter(const std::string& line) {
+    const std::string cString = line.substr(0, line.find('\0'));
+    std::wstring wide;
+    for (const char ch : cString) wide += static_cast<wchar_t>(static_cast<unsigned char>(ch));
+    const std::vector<std::wstring> split = Win32::SplitArguments(wide.c_str());
+    for (std::size_t index = 0; index <= split.size(); ++index) {
+        std::string narrow;
+        if (index < split.size())
+            for (const wchar_t unit : split[index]) narrow += static_cast<char>(unit);
+        Require(narrow == ParamStrOf(cString, static_cast<int>(index)),
+                "the Windows entry point splits the command line as ParamStrOf does");
+        if (index == 40 && split.size() > 44) index = split.size() - 3;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(got == (index < last ? expected[static_cast<std::size_t>(index)] : std::string()),
                 "ParamStrOf splits as the rule says");
     }
+
+    CheckWindowsSplitter(line);
 
     const std::string upper = AnsiUpperCase(line);
     Require(upper == UpperReference(line), "AnsiUpperCase maps its three ranges and nothing else");

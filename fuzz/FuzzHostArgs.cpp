@@ -1,7 +1,7 @@
 // The Linux command line of the screen-saver hosts: any arguments and any $XSCREENSAVER_WINDOW
 // give one clear outcome. A hosted run names a window id that X could hand out (or the root),
 // becomes the full-screen switch and nothing else; a failure says why in one line; arguments
-// without a hosted switch reach the program exactly as given.
+// without a hosted switch reach the program exactly as given, but for the display switches.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(run.Arguments.size() == 2 && run.Arguments[1] == "/s", "a hosted run is the full-screen switch");
         Require(run.Window < (1ul << 29), "a hosted window is an id X could hand out");
     } else if (run.Do == Action::Program) {
-        Require(run.Arguments == argv, "arguments without a hosted switch reach the program as given");
+        // The display switches and their values are ours; everything else reaches the program.
+        std::vector<std::string> rest;
+        for (std::size_t i = 0; i < argv.size(); ++i) {
+            if (i > 0 && (argv[i] == "--backend" || argv[i] == "--output")) ++i;
+            else rest.push_back(argv[i]);
+        }
+        Require(run.Arguments == rest, "arguments without a hosted switch reach the program as given");
     }
     unsigned long window = 0;
     if (HostArguments::ParseWindowId(environment, window))

@@ -17,6 +17,22 @@ configure_file("${PRISM_PACKAGING_DIR}/saver_prism-chorus.in" "${made}/saver_pri
 file(INSTALL "${made}/saver_prism-chorus" DESTINATION "${prefix}/libexec/xsecurelock"
      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The manual page and the changelog go gzipped, as Debian keeps them; -n leaves the name and
+# time out of the archive, so the same source makes the same package.
+# The changelog is both the package's and the program's (there is no other upstream), so
+# Debian's name for it is changelog.gz.
+set(PROJECT_VERSION "${PRISM_VERSION}")
+configure_file("${PRISM_PACKAGING_DIR}/prism-chorus.6.in" "${made}/prism-chorus.6" @ONLY)
+foreach(from IN ITEMS "${made}/prism-chorus.6" "${PRISM_PACKAGING_DIR}/debian/changelog")
+  get_filename_component(name "${from}" NAME)
+  execute_process(COMMAND gzip -9nc "${from}" OUTPUT_FILE "${made}/${name}.gz" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "gzip ${from} failed")
+  endif()
+endforeach()
+file(INSTALL "${made}/prism-chorus.6.gz" DESTINATION "${prefix}/share/man/man6")
+file(INSTALL "${made}/changelog.gz" DESTINATION "${prefix}/share/doc/prism-chorus")
+
 # One program in two places: a relative link keeps the tree movable.
 set(link "$ENV{DESTDIR}${program}")
 message(STATUS "Installing: ${link}")

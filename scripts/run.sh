@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh run
 cmake --preset linux-release -DPRISM_BENCH=OFF >/dev/null
 cmake --build --preset linux-release -j "$(nproc)" --target prism-chorus
-program=build/linux-release/src/platform/linux/prism-chorus
+PRISM=build/linux-release/src/platform/linux/prism-chorus
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$program" "${@:-/s}"
+  exec "$PRISM" "${@:-/s}"
 fi
 
 mkdir -p out
@@ -28,8 +28,9 @@ cleanup() {
 trap cleanup EXIT
 start_xvfb
 
-"$program" "${@:-/s}" &
-saver=$!
+prism_log=/dev/stderr
+start_prism "${@:-/s}"
+saver=$prism
 # By then every note has entered the screen.
 sleep 8
 rm -f out/frame-*.png

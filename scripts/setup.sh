@@ -10,8 +10,11 @@ task=${1:-test}
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libx11-dev libxext-dev libxft-dev libfontconfig-dev fontconfig fonts-ipafont-gothic
+  # the Wayland backend's text: FreeType's headers (libfontconfig-dev pulls them in today;
+  # named because the code includes them itself)
+  libfreetype-dev
   # the Wayland backend: the client library and the protocols wayland-scanner reads
-  libwayland-dev wayland-protocols
+  libwayland-dev wayland-protocols libxkbcommon-dev
   # run.sh without a display: a private X server, screenshots and the animation
   xvfb imagemagick
 )
@@ -23,10 +26,17 @@ test_packages=(
   # the hosts the saver runs under, and what their tests need
   xscreensaver xsecurelock mate-screensaver dbus-bin
   libxml2-utils desktop-file-utils dpkg-dev
+  # the Debian package's own checks
+  lintian
+  # the text tests' Latin-only face, whose missing Japanese comes from another face
+  fonts-dejavu-core
   # the fuzz targets: clang's libFuzzer and sanitizers
   clang libclang-rt-14-dev
-  # the Wayland benchmarks: a compositor that runs headless
-  sway
+  # whether the dialog reaps the link's opener (ps)
+  procps
+  # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
+  # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
+  sway swaybg grim wtype foot weston swayidle jq
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

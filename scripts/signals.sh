@@ -37,12 +37,13 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/prism-signals.XXXXXX")
 export XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config
 unset XSCREENSAVER_WINDOW
 started=()
-host_log=$work/round.log
+host_log=$work/round.log prism_log=$work/round.log
 wait_step=0.02  # many short waits a round: look more often than the end-to-end cases do
 trap end_session EXIT
 
+# A round that went wrong is counted and the run goes on (fail, from lib.sh, would end it).
 failures=0
-fail() {  # case, what went wrong; the program's output of the round follows
+count_failure() {  # case, what went wrong; the program's output of the round follows
   echo "FAIL [$1]: $2" >&2
   if [ -s "$work/round.log" ]; then sed 's/^/    | /' "$work/round.log" | tail -n 15 >&2; fi
   failures=$((failures + 1))
@@ -64,20 +65,19 @@ mode_command() {
 # SIGTERM after, which must end it with 0 too.
 lock_free() {  # case
   local preview rc=0
-  start_host || { fail "$1" "the host window for the lock check did not start"; return; }
-  "$PRISM" /p "$host" >>"$work/round.log" 2>&1 &
-  preview=$!
-  started+=("$preview")
+  start_host || { count_failure "$1" "the host window for the lock check did not start"; return; }
+  start_prism /p "$host"
+  preview=$prism
   if ! wait_until 5000 has_child "$host"; then
-    if running "$preview"; then fail "$1" "a new preview drew no window within 5 s"
-    else fail "$1" "a new preview ended at once: the preview lock is still held"; fi
+    if running "$preview"; then count_failure "$1" "a new preview drew no window within 5 s"
+    else count_failure "$1" "a new preview ended at once: the preview lock is still held"; fi
   elif sleep 0.2 && not_running "$preview"; then
-    fail "$1" "a new preview ended by itself"
+    count_failure "$1" "a new preview ended by itself"
   fi
   kill -TERM "$preview" 2>/dev/null
-  wait_until 3000 not_running "$preview" || fail "$1" "the new preview outlived SIGTERM by 3 s"
+  wait_until 3000 not_running "$preview" || count_failure "$1" "the new preview outlived SIGTERM by 3 s"
   wait "$preview" || rc=$?
-  [ "$rc" -eq 0 ] || fail "$1" "the new preview ended with $rc after SIGTERM"
+  [ "$rc" -eq 0 ] || count_failure "$1" "the new preview ended with $rc after SIGTERM"
   stop "$host_pid"
 }
 
@@ -104,12 +104,12 @@ judge() {  # case line signal-name accepted-exit-1-text
   elif [ -n "$4" ] && [ "$kind" = exit ] && [ "$value" -eq 1 ] && grep -q "$4" "$work/round.log"; then
     passed=1 before=1
   elif [ "$kind" = exit ] && [ "$value" -eq 0 ]; then
-    fail "$1" "exit 0, but only after $ms ms (more than $limit)"
+    count_failure "$1" "exit 0, but only after $ms ms (more than $limit)"
   else
-    fail "$1" "ended as '$2' (outcome value ms phase)"
+    count_failure "$1" "ended as '$2' (outcome value ms phase)"
   fi
   if grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:' "$work/round.log"; then
-    fail "$1" "the sanitizers spoke"
+    count_failure "$1" "the sanitizers spoke"
     passed=0
   fi
 }
@@ -137,24 +137,21 @@ start_xvfb
 # The checks can see what they look for: a running saver holds both grabs, and a running
 # preview keeps a second one out.
 : >"$work/round.log"
-"$PRISM" /s >>"$work/round.log" 2>&1 &
-saver=$!
-started+=("$saver")
+start_prism /s
+saver=$prism
 saver_grabs() { probe=$("$GRAB" 0); [ "$probe" = "held keyboard+pointer" ]; }
-wait_until 8000 saver_grabs || fail "self-check" "the probe sees '$probe' while the saver runs"
+wait_until 8000 saver_grabs || count_failure "self-check" "the probe sees '$probe' while the saver runs"
 stop "$saver"
 start_host
-"$PRISM" /p "$host" >>"$work/round.log" 2>&1 &
-preview=$!
-started+=("$preview")
-wait_until 5000 has_child "$host" || fail "self-check" "the first preview drew nothing"
+start_prism /p "$host"
+preview=$prism
+wait_until 5000 has_child "$host" || count_failure "self-check" "the first preview drew nothing"
 first_host_pid=$host_pid
 start_host
-"$PRISM" /p "$host" >>"$work/round.log" 2>&1 &
-second=$!
-started+=("$second")
-wait_until 3000 not_running "$second" || fail "self-check" "a second preview ran beside the first"
-has_child "$host" && fail "self-check" "a second preview drew beside the first"
+start_prism /p "$host"
+second=$prism
+wait_until 3000 not_running "$second" || count_failure "self-check" "a second preview ran beside the first"
+has_child "$host" && count_failure "self-check" "a second preview drew beside the first"
 stop "$second"; stop "$preview"; stop "$host_pid"; stop "$first_host_pid"
 [ "$failures" -eq 0 ] || exit 1
 
@@ -165,13 +162,13 @@ for ((round = 1; round <= rounds; round++)); do
       : >"$work/round.log"
       running "$xvfb" || start_xvfb
       host_pid=""
-      mode_command "$mode" || { fail "$mode SIG$signal" "the host window did not start"; continue; }
+      mode_command "$mode" || { count_failure "$mode SIG$signal" "the host window did not start"; continue; }
       delay=$(random_delay "$round")
       name="$mode SIG$signal after $delay ms (round $round)"
       line=$(env "${environment[@]}" "$ROUND" "$signal" "$delay" "$PRISM" "${arguments[@]}" 2>>"$work/round.log")
       judge "$name" "$line" "$signal" ""
       if [ "$before" -eq 0 ]; then
-        probe=$("$GRAB" 1000) || { fail "$name" "another client cannot grab: $probe"; passed=0; }
+        probe=$("$GRAB" 1000) || { count_failure "$name" "another client cannot grab: $probe"; passed=0; }
       fi
       end_round "$mode SIG$signal"
     done
@@ -185,7 +182,7 @@ for ((round = 1; round <= losses; round++)); do
     stop "$xvfb"
     start_xvfb
     host_pid=""
-    mode_command "$mode" || { fail "$mode server loss" "the host window did not start"; continue; }
+    mode_command "$mode" || { count_failure "$mode server loss" "the host window did not start"; continue; }
     delay=$((RANDOM % 1501))
     how=$([ $((RANDOM % 2)) -eq 0 ] && echo KILL || echo TERM)
     name="$mode, Xvfb SIG$how after $delay ms (round $round)"

@@ -22,12 +22,12 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+count_failure() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }  # and go on
 settings() { echo "$1/prism-chorus/settings.ini"; }
 leftovers() { find "$1/prism-chorus" -name 'settings.ini.??????' 2>/dev/null | wc -l; }
 
 echo "== 1. $count saves killed at random moments"
-XDG_CONFIG_HOME=$work/kill "$driver" kill "$count" || fail "sudden death"
+XDG_CONFIG_HOME=$work/kill "$driver" kill "$count" || count_failure "sudden death"
 
 # A save that must fail: prints the driver's message, checks the old file and the folder.
 expect_failure() {  # name config reason-text [run-as-prefix...]
@@ -36,12 +36,12 @@ expect_failure() {  # name config reason-text [run-as-prefix...]
   local before output
   before=$(cat "$(settings "$config")")
   if output=$(XDG_CONFIG_HOME=$config "$@" "$driver" save 2 2>&1); then
-    fail "$name: the save succeeded"
+    count_failure "$name: the save succeeded"
   fi
   echo "$name: $output"
-  case "$output" in *"$reason"*) ;; *) fail "$name: the reason is not '$reason'" ;; esac
-  [ "$(cat "$(settings "$config")")" = "$before" ] || fail "$name: the old file changed"
-  [ "$(leftovers "$config")" -eq 0 ] || fail "$name: a temporary file was left"
+  case "$output" in *"$reason"*) ;; *) count_failure "$name: the reason is not '$reason'" ;; esac
+  [ "$(cat "$(settings "$config")")" = "$before" ] || count_failure "$name: the old file changed"
+  [ "$(leftovers "$config")" -eq 0 ] || count_failure "$name: a temporary file was left"
 }
 
 can_mount=false
@@ -56,7 +56,7 @@ if $can_mount; then
   mkdir -p "$disk"
   mount -t tmpfs -o size=128k tmpfs "$disk"
   mounted+=("$disk")
-  XDG_CONFIG_HOME=$disk "$driver" save 1 >/dev/null || fail "full disk: the first save failed"
+  XDG_CONFIG_HOME=$disk "$driver" save 1 >/dev/null || count_failure "full disk: the first save failed"
   dd if=/dev/zero of="$disk/filler" bs=4k 2>/dev/null || true  # until the disk is full
   expect_failure "full disk" "$disk" "No space left on device"
 else
@@ -69,14 +69,14 @@ if $can_mount; then
   mkdir -p "$ro"
   mount -t tmpfs -o size=128k tmpfs "$ro"
   mounted+=("$ro")
-  XDG_CONFIG_HOME=$ro "$driver" save 1 >/dev/null || fail "read-only: the first save failed"
+  XDG_CONFIG_HOME=$ro "$driver" save 1 >/dev/null || count_failure "read-only: the first save failed"
   mount -o remount,ro "$ro"
   expect_failure "read-only file system" "$ro" "Read-only file system"
 fi
 # A folder the user may not write into (root writes anywhere, so as nobody).
 perm=$work/perm
 mkdir -p "$perm"
-XDG_CONFIG_HOME=$perm "$driver" save 1 >/dev/null || fail "read-only: the first save failed"
+XDG_CONFIG_HOME=$perm "$driver" save 1 >/dev/null || count_failure "read-only: the first save failed"
 if [ "$(id -u)" -eq 0 ]; then
   chmod 755 "$work" "$perm" "$perm/prism-chorus"
   chmod 644 "$(settings "$perm")"

@@ -36,7 +36,8 @@ void TForm::MouseMessage(TMessage& message) {
             TrackPointer(ControlAt(x, y));
             // The control under the pointer (or holding the press) takes the move; only the
             // bare form gets OnMouseMove. While the press holds the capture, moves come from
-            // outside the window too: those are over no part of the form.
+            // outside the window too: those are over no part of the form (but those over its
+            // covers on the other monitors are).
             if (control != nullptr) control->MouseMove(shift, x, y);
             else if (OnMouseMove && InClientArea(x, y)) OnMouseMove(this, shift, x, y);
             return;
@@ -69,7 +70,10 @@ void TForm::MouseMessage(TMessage& message) {
 }
 
 bool TForm::InClientArea(int x, int y) const {
-    return x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight();
+    // The other monitors' covers are the full-screen window's too: a move or a click there is
+    // one on the window.
+    return (x >= 0 && y >= 0 && x < GetClientWidth() && y < GetClientHeight()) ||
+           (handle_ != 0 && Platform::OnCovers(handle_, x, y));
 }
 
 void TForm::CancelPress() {

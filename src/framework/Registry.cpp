@@ -54,6 +54,15 @@ std::int32_t TRegIniFile::ReadInteger(const std::string& section, const std::str
     return StrToIntDef(text, defaultValue);
 }
 
+bool TRegIniFile::FixInteger(const std::string& fileName, const std::string& section, const std::string& ident,
+                             std::int32_t value) {
+    Platform::StoredValue stored;
+    stored.Type = REG_SZ;
+    stored.Data = IntToStr(value);
+    stored.Data.push_back('\0');
+    return Platform::StoreFixValue(fileName + "\\" + section, ident, stored) == Platform::StoreResult::Ok;
+}
+
 void TRegIniFile::WriteInteger(const std::string& section, const std::string& ident,
                                std::int32_t value) {
     const std::string key = SectionKey(section);

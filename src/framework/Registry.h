@@ -30,6 +30,11 @@ public:
     // Stores IntToStr(value) as REG_SZ, replacing a value of any type; raises
     // ERegistryException when the section or the value cannot be written.
     void WriteInteger(const std::string& section, const std::string& ident, std::int32_t value);
+    // Holds IntToStr(value) as REG_SZ for this run alone, where the system's store can (a
+    // Linux host's choice for one run); the stored value stays and nothing is written, the
+    // key included, so no accessor is made for it. False where the store cannot.
+    static bool FixInteger(const std::string& fileName, const std::string& section, const std::string& ident,
+                           std::int32_t value);
 
 private:
     std::string SectionKey(const std::string& section) const;

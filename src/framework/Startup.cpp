@@ -1,11 +1,10 @@
-// Platform::ApplicationMain: the application object lives exactly as long as the program's
+// ApplicationMain: the application object lives exactly as long as the program's
 // entry point runs, and its end frees the forms whatever way the program left.
 #include "Startup.h"
 
 #include "Application.h"
-#include "platform/Platform.h"
 
-int Platform::ApplicationMain() {
+int ApplicationMain() {
     Application = new TApplication();
     int exitCode = 0;
     try {

@@ -61,9 +61,8 @@ struct WindowSpec {
 // backend must provide and which tests prove each concern.
 
 // ---- Main: start-up ---------------------------------------------------------------------
-// The backend's main (or WinMain) prepares the platform and calls ApplicationMain, which the
-// framework defines: it runs the program and destroys its forms; the result is the exit code.
-int ApplicationMain();
+// The backend's main (or WinMain) prepares the platform and calls the framework's
+// ApplicationMain (framework/Startup.h), which runs the program.
 // The command line as the system hands it over, program path first. Linux hands over the
 // arguments already split: they fill `arguments`, to be used exactly as given, and the result
 // is true. Windows hands over one line: it fills `line`, which ParamStr splits by its own
@@ -87,6 +86,11 @@ void SetCaption(Handle window, const std::string& caption);
 void InvalidateWindow(Handle window);        // a WM_PAINT follows when the queue is empty
 void SetImeMode(Handle window, int mode);    // applied now; 0 switches the input method off
 void FocusWindow(Handle window);
+// Whether client point (x, y) of the window, outside its client area, lies on a black window
+// the backend keeps beside it: the covers of the other monitors beside a full-screen topmost
+// pop-up, whose pointer input the backend hands to that window in its client coordinates.
+// Input there is the window's own.
+bool OnCovers(Handle window, int x, int y);
 std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
 
 // ---- Controls: native controls, where the system has its own ----------------------------
@@ -182,5 +186,9 @@ StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value);
 StoreResult StoreSetValue(const std::string& keyPath, const std::string& name,
                           const StoredValue& value);
+// Holds a value for this run alone (a Linux host's settings page chose it): reads of it, its key
+// and the keys above it are answered from memory, and nothing is written. Failed where the
+// system's store has no such thing (the registry).
+StoreResult StoreFixValue(const std::string& keyPath, const std::string& name, const StoredValue& value);
 
 }  // namespace Platform

@@ -2,10 +2,24 @@
 # cases, scripts/signals.sh, scripts/run.sh, the benchmarks): a private Xvfb, polling, our own
 # processes, windows, screenshots and the colours in them.
 # The sourcing script sets $work (a folder of its own), $started (an array, the processes to
-# end on the way out) and, for screenshots, $artifacts. What the machine lacks (a tool, an X
-# server that starts) ends the script with 2. Helpers that start or wait return non-zero and
-# leave the words to the caller; the checks (expect_exit_0, only_colour) report through the
-# script's own `fail MESSAGE`, which ends it.
+# end on the way out) and, for screenshots, $artifacts; $case_name, when set, labels its
+# failures. What the machine lacks (a tool, an X server that starts) ends the script with 2.
+# Helpers that start or wait return non-zero and leave the words to the caller; a check that
+# does not hold calls `fail MESSAGE`, which ends the script with 1.
+
+# ---- failing -----------------------------------------------------------------------------
+
+# Says what went wrong, shows the end of every log in $work, and ends the script with 1.
+fail() {  # message...
+  echo "FAIL [${case_name:-$(basename "$0")}]: $*" >&2
+  local log
+  for log in "${work:-/nonexistent}"/*.log; do
+    [ -s "$log" ] || continue
+    echo "--- $(basename "$log") (last lines):" >&2
+    tail -n 25 "$log" >&2
+  done
+  exit 1
+}
 
 # ---- the machine -------------------------------------------------------------------------
 
@@ -20,7 +34,8 @@ need_tools() {  # tool...
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# Polls a command every $wait_step seconds (0.05) until it succeeds; 1 when the time ran out.
+# The one wait: polls a command every $wait_step seconds (0.05) until it succeeds; 1 when the
+# time ran out.
 wait_until() {  # limit-ms command...
   local deadline=$(($(now_ms) + $1))
   shift
@@ -47,6 +62,18 @@ expect_exit_0() {  # pid limit-ms what
   wait "$pid" || rc=$?
   [ "$rc" -eq 0 ] || fail "$3: exit code $rc"
   echo "ok: $3 (exit 0 within $(($(now_ms) - begin)) ms)"
+}
+
+# The one way the scripts start prism-chorus ($PRISM): in the background with the given
+# arguments, its output appended to $prism_log ($work/prism.log); its pid goes to $prism and
+# $started. Every signal starts at its default, as from a terminal: a script's background job
+# would start with SIGINT ignored, which the program keeps ignored. When set, the array
+# $prism_wrapper runs the program (nohup, env --ignore-signal=INT, env -u VARIABLE).
+start_prism() {  # [arguments]
+  env --default-signal ${prism_wrapper[@]+"${prism_wrapper[@]}"} "$PRISM" "$@" \
+    >>"${prism_log:-$work/prism.log}" 2>&1 &
+  prism=$!
+  started+=("$prism")
 }
 
 stop() {  # pid: gone for good, and waited for (also under set -e)

@@ -2,6 +2,7 @@
 #include "ProgramFixture.h"
 
 #include "Random.h"
+#include "framework/Startup.h"
 
 void ProgramTest::SetUp() {
     Headless::Reset();
@@ -18,7 +19,7 @@ void ProgramTest::TearDown() { SetRandomSource({}); }
 
 int ProgramTest::Run(const std::string& arguments) {
     Headless::SetCommandLine("PrismChorus.scr " + arguments);
-    return Platform::ApplicationMain();
+    return ApplicationMain();
 }
 
 Platform::Handle ProgramTest::MainWindow() const {

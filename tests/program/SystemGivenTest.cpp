@@ -134,4 +134,37 @@ TEST_F(SystemGivenTest, APreviewKeepsTheBandItWasBuiltWith) {
     EXPECT_FALSE(after.firstFrame);
 }
 
+
+// A Linux host's settings page chooses the colours for one run (--cycle or --random after the
+// saver's switch): the saver flies with them and the stored setting stays as it was.
+struct HostColoursCase {
+    const char* name;
+    const char* stored;     // nullptr: no setting yet
+    const char* arguments;
+    bool cycles;
+};
+
+class HostColoursTest : public SystemGivenTest, public ::testing::WithParamInterface<HostColoursCase> {};
+
+TEST_P(HostColoursTest, HoldForTheRunAndLeaveTheSettingAlone) {
+    const HostColoursCase& c = GetParam();
+    const char* const Key = "Software\\Brightloom\\PrismChorus";
+    if (c.stored) Headless::PutValue(Key, "Color", REG_SZ, std::string(c.stored) + '\0');
+    const std::string before = Headless::StoreText();
+    bool cycles = !c.cycles;
+    Headless::CallAt(At(300), [&] { cycles = SaverForm->CycleColors; });
+    EXPECT_TRUE(Survives(c.arguments));
+    EXPECT_EQ(cycles, c.cycles);
+    EXPECT_EQ(Headless::StoreText(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, HostColoursTest,
+    ::testing::Values(HostColoursCase{"CycleOverRandom", "0", "/s --cycle", true},
+                      HostColoursCase{"RandomOverCycle", "1", "/s --random", false},
+                      HostColoursCase{"CycleWithNoSetting", nullptr, "/s --cycle", true},
+                      HostColoursCase{"NoChoiceReadsTheSetting", "1", "/s", true},
+                      HostColoursCase{"AnythingElseReadsTheSetting", "0", "/s --fast", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

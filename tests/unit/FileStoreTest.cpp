@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "FileFaults.h"
 #include "StoreRules.h"
 #include "StoredValues.h"
 #include "platform/Messages.h"
@@ -69,6 +71,7 @@ protected:
         File = Folder + "/settings.ini";
     }
     void TearDown() override {
+        FileFaults::Clear();
         fs::permissions(Folder, fs::perms::owner_all, ec);
         fs::remove_all(Root, ec);
         for (const auto& [name, value] : Saved) {
@@ -289,18 +292,68 @@ TEST_F(FileStore, NoHomeAtAllFailsToWriteAndReadsMissing) {
     EXPECT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Missing);
 }
 
-TEST_F(FileStore, HomeIsUsedWhenConfigHomeIsUnsetOrRelative) {
-    for (const char* configHome : {static_cast<const char*>(nullptr), "relative/config"}) {
-        if (configHome) setenv("XDG_CONFIG_HOME", configHome, 1);
-        else unsetenv("XDG_CONFIG_HOME");
-        setenv("HOME", Root.c_str(), 1);
-        EXPECT_EQ(Posix::SettingsPath(), Root + "/.config/prism-chorus/settings.ini");
+// The settings' place from the environment. A relative folder is refused as unset, as the
+// lock refuses it: it would name a different file in every working folder.
+struct PlaceCase {
+    const char* Name;
+    const char* ConfigHome;  // nullptr: unset; "{root}" stands for the test's folder
+    const char* Home;
+    const char* Path;        // "": no place, and a save fails
+};
+std::ostream& operator<<(std::ostream& out, const PlaceCase& c) { return out << c.Name; }
+
+const PlaceCase Places[] = {
+    {"ConfigHome", "{root}/cfg", "{root}/home", "{root}/cfg/prism-chorus/settings.ini"},
+    {"HomeWhenConfigHomeIsUnset", nullptr, "{root}/home", "{root}/home/.config/prism-chorus/settings.ini"},
+    {"HomeWhenConfigHomeIsRelative", "cfg", "{root}/home", "{root}/home/.config/prism-chorus/settings.ini"},
+    {"ConfigHomeWhenHomeIsRelative", "{root}/cfg", "home", "{root}/cfg/prism-chorus/settings.ini"},
+    {"NoneWhenHomeIsRelative", nullptr, "home", ""},
+    {"NoneWhenBothAreRelative", "cfg", "home", ""},
+    {"NoneWhenHomeIsDot", nullptr, ".", ""},
+    {"NoneWhenHomeIsEmpty", "", "", ""},
+};
+
+class SettingsPlace : public FileStore, public testing::WithParamInterface<PlaceCase> {
+protected:
+    std::string WithRoot(std::string text) const {
+        const std::size_t at = text.find("{root}");
+        return at == std::string::npos ? text : text.replace(at, 6, Root);
     }
-    // Both folders are made, the config folder too.
-    ASSERT_EQ(Save("1"), StoreResult::Ok);
-    EXPECT_EQ(ReadWhole(Root + "/.config/prism-chorus/settings.ini"),
-              "[Software\\Brightloom]\n" + Good);
+    void SetOrUnset(const char* name, const char* value) {
+        if (value) setenv(name, WithRoot(value).c_str(), 1);
+        else unsetenv(name);
+    }
+};
+
+TEST_P(SettingsPlace, FollowsTheEnvironment) {
+    const PlaceCase& c = GetParam();
+    SetOrUnset("XDG_CONFIG_HOME", c.ConfigHome);
+    SetOrUnset("HOME", c.Home);
+    // A relative folder must not be taken from where the test happens to run.
+    const fs::path before = fs::current_path();
+    fs::current_path(Root);
+    const std::string path = WithRoot(c.Path);
+    EXPECT_EQ(Posix::SettingsPath(), path);
+    if (path.empty()) {
+        EXPECT_EQ(Save("1"), StoreResult::Failed);
+        EXPECT_NE(Posix::LastStoreError().find("absolute"), std::string::npos) << Posix::LastStoreError();
+    } else {
+        // Every missing folder is made, the config folder too.
+        ASSERT_EQ(Save("1"), StoreResult::Ok) << Posix::LastStoreError();
+        EXPECT_EQ(ReadWhole(path), "[Software\\Brightloom]\n" + Good);
+    }
+    fs::current_path(before);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(Root)) made.push_back(entry.path().filename());
+    std::sort(made.begin(), made.end());
+    const std::vector<std::string> expected =
+        path.empty() ? std::vector<std::string>{}
+                     : std::vector<std::string>{path.compare(0, Root.size() + 4, Root + "/cfg") == 0 ? "cfg" : "home"};
+    EXPECT_EQ(made, expected) << "a save wrote outside the place it named";
 }
+
+INSTANTIATE_TEST_SUITE_P(Environments, SettingsPlace, testing::ValuesIn(Places),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A value fixed for the run (a host's --cycle) is answered from memory: it wins over the file,
 // its keys exist without one, and nothing is written. Other values still come from the file.
@@ -308,7 +361,7 @@ TEST_F(FileStore, HomeIsUsedWhenConfigHomeIsUnsetOrRelative) {
 TEST_F(FileStore, FixedValueIsAnsweredWithoutTheFile) {
     const std::string top = "Software\\FixedForTheRun";
     const std::string section = top + "\\Section";
-    Posix::FixValue(section, "Color", One);
+    ASSERT_EQ(Platform::StoreFixValue(section, "Color", One), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreCreateKey(top), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreCreateKey(section), StoreResult::Ok);
     EXPECT_EQ(Platform::StoreOpenKey(section), StoreResult::Ok);
@@ -421,5 +474,157 @@ TEST_F(FileStore, SaveRemovesStaleTemporaryFilesOfOursOnly) {
     EXPECT_EQ(ReadWhole(target), "not ours to remove");
     EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Good);
 }
+
+// A save whose file system has no hard links, or whose last rename fails (another program
+// holding the folder, a disk turned read-only under it), over a file this program could not
+// use: the old file must stay in its place until the new one takes it. The faults come from
+// FileFaults; every row checks that its faults were met.
+struct ReplaceFault {
+    const char* Name;
+    int LinkError;    // 0: hard links work
+    int RenameError;  // 0: the last rename works
+};
+std::ostream& operator<<(std::ostream& out, const ReplaceFault& c) { return out << c.Name; }
+
+const ReplaceFault ReplaceFaults[] = {
+    {"LastRenameFails", 0, EIO},
+    {"NoHardLinks", EPERM, 0},
+    {"NoHardLinksAndLastRenameFails", EPERM, EIO},
+    {"NoHardLinksAcrossDevices", EXDEV, EROFS},
+};
+
+class UnusableFileReplaced : public FileStore, public testing::WithParamInterface<ReplaceFault> {};
+
+TEST_P(UnusableFileReplaced, KeepsTheOldFileInItsPlaceUntilTheNewOneTakesIt) {
+    const ReplaceFault& c = GetParam();
+    const std::string old = Head + "Color=sz:1\nthis is not a setting\n";
+    fs::create_directory(Folder);
+    WriteWhole(File, old);
+    FileFaults::LinkError = c.LinkError;
+    if (c.RenameError != 0) {
+        FileFaults::RenameOnto = File;
+        FileFaults::RenameError = c.RenameError;
+    }
+    const StoreResult saved = Save("0");
+    EXPECT_EQ(FileFaults::LinksRefused, c.LinkError != 0 ? 1 : 0) << "hard links were not tried";
+    EXPECT_EQ(FileFaults::RenamesRefused, c.RenameError != 0 ? 1 : 0) << "the last rename was not tried";
+    FileFaults::Clear();
+
+    if (c.RenameError != 0) {
+        EXPECT_EQ(saved, StoreResult::Failed);
+        EXPECT_NE(Posix::LastStoreError().find(std::strerror(c.RenameError)), std::string::npos)
+            << Posix::LastStoreError();
+        EXPECT_EQ(ReadWhole(File), old) << "the old file left its place";
+    } else {
+        EXPECT_EQ(saved, StoreResult::Ok) << Posix::LastStoreError();
+        EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Head + "Color=sz:0\n");
+        EXPECT_EQ(ReadWhole(File + ".bad"), old);
+    }
+    // No temporary file stays; the second name, where made, holds the old text whole.
+    for (const std::string& entry : FolderEntries()) {
+        EXPECT_TRUE(entry == "settings.ini" || entry == "settings.ini.bad") << entry;
+        if (entry == "settings.ini.bad") {
+            EXPECT_EQ(ReadWhole(Folder + "/" + entry), old);
+        }
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(File.c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, c.LinkError != 0 || c.RenameError == 0 ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, UnusableFileReplaced, testing::ValuesIn(ReplaceFaults),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A settings file that is a symbolic link, as dotfile managers make them: a save writes the
+// file the link leads to (its temporary file beside that file) and the link stays as it was.
+// A link to a place nobody may write fails the save, and still stays.
+struct LinkCase {
+    const char* Name;
+    const char* Leads;       // the link's text; "{root}" stands for the test's folder
+    const char* TargetText;  // the file it leads to before the save; nullptr: none
+    const char* Written;     // where the new text lands; nullptr: the save fails
+};
+std::ostream& operator<<(std::ostream& out, const LinkCase& c) { return out << c.Name; }
+
+const LinkCase Links[] = {
+    {"Absolute", "{root}/dotfiles/settings.ini", "[Software\\Brightloom\\PrismChorus]\nColor=sz:1\n",
+     "{root}/dotfiles/settings.ini"},
+    {"Relative", "../dotfiles/settings.ini", "[Software\\Brightloom\\PrismChorus]\nColor=sz:1\n",
+     "{root}/dotfiles/settings.ini"},
+    {"ThroughASecondLink", "{root}/dotfiles/second", "[Software\\Brightloom\\PrismChorus]\nColor=sz:1\n",
+     "{root}/dotfiles/settings.ini"},
+    {"ToAFileNotYetThere", "{root}/dotfiles/settings.ini", nullptr, "{root}/dotfiles/settings.ini"},
+    {"ToAnUnusableFile", "{root}/dotfiles/settings.ini", "this is not a setting\n",
+     "{root}/dotfiles/settings.ini"},
+    {"IntoAFolderNobodyMayWrite", "/sys/prism-chorus-settings.ini", nullptr, nullptr},
+    {"BelowAPlainFile", "{root}/dotfiles/settings.ini/settings.ini", nullptr, nullptr},
+    {"ToItself", "settings.ini", nullptr, nullptr},
+};
+
+class SettingsLink : public FileStore, public testing::WithParamInterface<LinkCase> {
+protected:
+    std::string WithRoot(std::string text) const {
+        const std::size_t at = text.find("{root}");
+        return at == std::string::npos ? text : text.replace(at, 6, Root);
+    }
+    std::vector<std::string> Entries(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_P(SettingsLink, IsWrittenThroughAndStays) {
+    const LinkCase& c = GetParam();
+    const std::string dotfiles = Root + "/dotfiles";
+    const std::string target = dotfiles + "/settings.ini";
+    fs::create_directory(Folder);
+    fs::create_directory(dotfiles);
+    ASSERT_EQ(symlink("settings.ini", (dotfiles + "/second").c_str()), 0);
+    if (c.TargetText) WriteWhole(target, c.TargetText);
+    if (std::string(c.Name) == "BelowAPlainFile") WriteWhole(target, "a plain file");
+    const std::string leads = WithRoot(c.Leads);
+    ASSERT_EQ(symlink(leads.c_str(), File.c_str()), 0);
+
+    const StoreResult saved = Save("0");
+    // The link is still the same link.
+    std::error_code error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(File))) << "the link was replaced";
+    EXPECT_EQ(fs::read_symlink(File, error).string(), leads);
+    EXPECT_EQ(Entries(Folder), std::vector<std::string>{"settings.ini"});
+
+    if (c.Written == nullptr) {
+        EXPECT_EQ(saved, StoreResult::Failed);
+        EXPECT_FALSE(Posix::LastStoreError().empty());
+        EXPECT_FALSE(fs::exists(fs::symlink_status("/sys/prism-chorus-settings.ini")));
+        return;
+    }
+    ASSERT_EQ(saved, StoreResult::Ok) << Posix::LastStoreError();
+    const std::string written = WithRoot(c.Written);
+    // The temporary file was made beside the file the link leads to, and renamed over it.
+    const fs::path from = FileFaults::LastRenameFrom;
+    EXPECT_EQ(fs::weakly_canonical(FileFaults::LastRenameTo), fs::path(written));
+    EXPECT_EQ(fs::weakly_canonical(from.parent_path()), fs::path(written).parent_path());
+    EXPECT_EQ(from.filename().string().rfind("settings.ini.", 0), 0u) << from;
+    // A file that was there and usable has the top key through the section; a new or an
+    // unusable one gets both lines.
+    const bool usable = c.TargetText && std::string(c.TargetText).rfind("[", 0) == 0;
+    EXPECT_EQ(ReadWhole(written), (usable ? "" : "[Software\\Brightloom]\n") + Head + "Color=sz:0\n");
+    std::vector<std::string> expected{"second", "settings.ini"};
+    if (c.TargetText && !usable) expected.push_back("settings.ini.bad");
+    EXPECT_EQ(Entries(dotfiles), expected) << "a temporary file stayed, or the file went elsewhere";
+    if (c.TargetText && !usable) {
+        EXPECT_EQ(ReadWhole(target + ".bad"), c.TargetText);
+    }
+
+    // What was saved reads back through the link.
+    StoredValue value;
+    ASSERT_EQ(Platform::StoreQueryValue(SectionPath, "Color", value), StoreResult::Ok);
+    EXPECT_EQ(value.Data, Bytes("0\0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SettingsLink, testing::ValuesIn(Links),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -41,6 +41,11 @@ const Case Cases[] = {
     {"HelpAfterASwitch", {"prism-chorus", "/s", "--help"}, nullptr, Program, {"prism-chorus", "/s", "--help"}, 0, Stored, ""},
     {"Help", {"prism-chorus", "--help"}, nullptr, Action::Help, {}, 0, Stored, ""},
     {"Version", {"prism-chorus", "--version"}, nullptr, Action::Version, {}, 0, Stored, ""},
+    {"AddToXScreenSaver", {"prism-chorus", "--add-to-xscreensaver"}, nullptr, Action::AddToXScreenSaver, {}, 0, Stored, ""},
+    {"AddToXScreenSaverWithMore", {"prism-chorus", "--add-to-xscreensaver", "x"}, nullptr, Fail, {}, 0, Stored,
+     "--add-to-xscreensaver takes nothing after it"},
+    {"AddToXScreenSaverAfterASwitch", {"prism-chorus", "/c", "--add-to-xscreensaver"}, nullptr, Program,
+     {"prism-chorus", "/c", "--add-to-xscreensaver"}, 0, Stored, ""},
 
     // --root: the window that XScreenSaver names, in hex or decimal, else the root window.
     {"RootWithoutWindow", {"prism-chorus", "--root"}, nullptr, Program, Saver, 0, Stored, ""},
@@ -108,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Translation, testing::ValuesIn(Cases),
 TEST(Usage, NamesEveryHostSwitch) {
     const std::string usage = HostArguments::Usage();
     for (const char* name : {"--root", "--window-id", "--cycle", "--random", "--help", "--version", "/s", "/c", "/p",
-                             "--backend", "--output"})
+                             "--backend", "--output", "--add-to-xscreensaver"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

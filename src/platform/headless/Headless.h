@@ -21,6 +21,10 @@ void SetCommandLine(const std::string& commandLine);
 void SetArguments(const std::vector<std::string>& arguments);
 void SetScreenSize(int width, int height);
 void SetScreenDpi(int dpi);  // 96 unless told otherwise
+// Other monitors beside the screen, in screen coordinates, that a real backend covers black
+// for the full-screen window (a topmost top-level window) and whose input it hands to that
+// window: Platform::OnCovers answers from them. None unless told.
+void SetCovers(const std::vector<Platform::Rect>& monitors);
 // The virtual clock, in milliseconds; TickCount is its low 32 bits.
 std::uint64_t Now();
 void SetNow(std::uint64_t milliseconds);

@@ -4,6 +4,7 @@
 
 namespace Headless {
 void SetScreenSize(int width, int height) { S().screenWidth = width; S().screenHeight = height; }
+void SetCovers(const std::vector<Platform::Rect>& monitors) { S().covers = monitors; }
 void SetScreenDpi(int dpi) { S().screenDpi = dpi; }
 }  // namespace Headless
 

@@ -34,6 +34,7 @@ struct Store {
     Posix::SettingsStore Rules{Medium};
     std::set<Headless::StoreStep> PendingFailures;
     std::set<std::string> ReadOnlyKeys;  // folded paths
+    Posix::SettingsTree Fixed;           // held for the run, never written
 };
 
 Store& TheStore() {
@@ -75,6 +76,7 @@ void ResetStore() {
     store.Rules.Forget();
     store.PendingFailures.clear();
     store.ReadOnlyKeys.clear();
+    store.Fixed = Posix::SettingsTree();
 }
 
 bool StoreKeyExists(const std::string& keyPath) { return TheStore().Rules.KeyExists(keyPath); }
@@ -116,12 +118,20 @@ void SetKeyReadOnly(const std::string& keyPath, bool readOnly) {
 
 namespace Platform {
 
+StoreResult StoreFixValue(const std::string& keyPath, const std::string& name, const StoredValue& value) {
+    TheStore().Fixed.AddKey(keyPath);
+    TheStore().Fixed.PutValue(keyPath, name, value);
+    return StoreResult::Ok;
+}
+
 StoreResult StoreCreateKey(const std::string& keyPath) {
+    if (TheStore().Fixed.KeyExists(keyPath)) return StoreResult::Ok;
     if (TakeFailure(Headless::StoreStep::Create)) return StoreResult::Failed;
     return TheStore().Rules.CreateKey(keyPath);
 }
 
 StoreResult StoreOpenKey(const std::string& keyPath) {
+    if (TheStore().Fixed.KeyExists(keyPath)) return StoreResult::Ok;
     if (TakeFailure(Headless::StoreStep::Open)) return StoreResult::Failed;
     const StoreResult result = TheStore().Rules.OpenKey(keyPath);
     return result == StoreResult::Ok && IsReadOnly(keyPath) ? StoreResult::Failed : result;
@@ -129,6 +139,10 @@ StoreResult StoreOpenKey(const std::string& keyPath) {
 
 StoreResult StoreQueryValue(const std::string& keyPath, const std::string& name,
                             StoredValue& value) {
+    if (const StoredValue* fixed = TheStore().Fixed.FindValue(keyPath, name)) {
+        value = *fixed;
+        return StoreResult::Ok;
+    }
     if (TakeFailure(Headless::StoreStep::Query)) return StoreResult::Failed;
     return TheStore().Rules.QueryValue(keyPath, name, value);
 }

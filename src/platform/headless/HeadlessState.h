@@ -25,6 +25,7 @@ struct State {
     std::vector<std::string> arguments;  // with argumentsSplit: handed over split, as on Linux
     bool argumentsSplit = false;
     int screenWidth = 1024, screenHeight = 768;
+    std::vector<Platform::Rect> covers;  // other monitors, in screen coordinates
     int screenDpi = 96;
     std::uint64_t now = 1000;
     std::uint64_t runStart = 1000;

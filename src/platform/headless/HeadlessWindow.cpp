@@ -77,7 +77,7 @@ int ScreenSaverStarts() { return S().screenSaverStarts; }
 std::vector<Platform::Handle> OwnWindows() { return S().created; }
 
 bool ClientSize(Platform::Handle window, int& width, int& height) {
-    const WindowState* w = Find(window);
+    const Headless::WindowState* w = Find(window);
     if (w == nullptr || w->destroyed) return false;
     const Platform::Rect inset = Platform::FrameInsets(w->request.Style, w->request.ExStyle);
     width = w->width - inset.Left - inset.Right;
@@ -86,7 +86,7 @@ bool ClientSize(Platform::Handle window, int& width, int& height) {
 }
 
 std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
-    const WindowState* w = Find(window);
+    const Headless::WindowState* w = Find(window);
     int cw = 0, ch = 0;
     if (w == nullptr || !ClientSize(window, cw, ch) || x < 0 || y < 0 || x >= cw || y >= ch)
         throw std::out_of_range("no such pixel");
@@ -243,6 +243,16 @@ void Platform::FocusWindow(Handle window) {
     if (!WindowExists(window) || S().focus == window) return;
     S().focus = window;
     Headless::Enqueue(window, WM_SETFOCUS, 0, 0);
+}
+
+bool Platform::OnCovers(Handle window, int x, int y) {
+    const Headless::WindowState* w = Find(window);
+    if (w == nullptr || w->destroyed || w->foreign || w->parent != 0 || !w->topmost) return false;
+    const int screenX = w->x + x, screenY = w->y + y;  // a borderless window: no frame
+    for (const Rect& monitor : S().covers)
+        if (screenX >= monitor.Left && screenX < monitor.Right && screenY >= monitor.Top && screenY < monitor.Bottom)
+            return true;
+    return false;
 }
 
 std::intptr_t Platform::DefaultWindowProc(Handle window, Message& message) {

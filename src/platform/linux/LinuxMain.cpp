@@ -3,10 +3,9 @@
 // system (Wayland or X11) and runs the program on it.
 #include "DisplayCalls.h"
 #include "DisplayStart.h"
-#include "platform/Messages.h"
 #include "platform/posix/DisplayChoice.h"
-#include "platform/posix/PosixSettings.h"
 #include "platform/posix/PosixSignals.h"
+#include "platform/posix/XScreenSaverList.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,17 +17,6 @@ namespace {
 std::vector<std::string>& Arguments() {
     static auto* arguments = new std::vector<std::string>;
     return *arguments;
-}
-
-// The host's own settings page offers the colour choice; it holds for this run only and leaves
-// the stored setting as it is.
-void FixColours(HostArguments::Colours colours) {
-    if (colours == HostArguments::Colours::Stored) return;
-    Platform::StoredValue value;
-    value.Type = REG_SZ;
-    value.Data = colours == HostArguments::Colours::Cycle ? "1" : "0";
-    value.Data.push_back('\0');
-    Posix::FixValue("Software\\Brightloom\\PrismChorus", "Color", value);
 }
 
 bool Start(DisplayChoice::System system, const HostArguments::Invocation& run, std::string& error) {
@@ -78,6 +66,8 @@ int main(int argc, char** argv) {
     case HostArguments::Action::Version:
         std::fputs(HostArguments::VersionText().c_str(), stdout);
         return 0;
+    case HostArguments::Action::AddToXScreenSaver:
+        return XScreenSaverList::AddThisProgram();
     case HostArguments::Action::Fail:
         std::fprintf(stderr, "prism-chorus: %s\nTry 'prism-chorus --help' for the switches.\n", run.Error.c_str());
         return 2;
@@ -85,6 +75,10 @@ int main(int argc, char** argv) {
         break;
     }
     Arguments() = run.Arguments;
+    // The colours a host's settings page chose for this run follow the saver's switch; the
+    // program holds them for the run.
+    if (run.Hosted && run.Colour != HostArguments::Colours::Stored)
+        Arguments().push_back(run.Colour == HostArguments::Colours::Cycle ? "--cycle" : "--random");
     DisplayChoice::Session session;
     session.WaylandDisplay = std::getenv("WAYLAND_DISPLAY");
     session.WaylandSocket = std::getenv("WAYLAND_SOCKET");
@@ -93,7 +87,6 @@ int main(int argc, char** argv) {
     for (const DisplayChoice::System system : DisplayChoice::Candidates(run, session)) {
         std::string error;
         if (Start(system, run, error)) {
-            if (run.Hosted) FixColours(run.Colour);
 #if PRISM_WAYLAND
             if (system == DisplayChoice::System::Wayland) return WaylandBackend::Run();
 #endif

@@ -6,6 +6,8 @@
 namespace HostArguments {
 namespace {
 
+constexpr const char* AddSwitch = "--add-to-xscreensaver";
+
 bool IsRoot(const std::string& a) { return a == "--root" || a == "-root"; }
 bool IsWindowId(const std::string& a) { return a == "--window-id" || a == "-window-id"; }
 
@@ -110,6 +112,10 @@ Invocation Translate(std::vector<std::string> argv, const char* xscreensaverWind
         // the program's own switches, which open the settings for what they do not know.
         if (argv.size() > 1 && argv[1] == "--help") run.Do = Action::Help;
         else if (argv.size() > 1 && argv[1] == "--version") run.Do = Action::Version;
+        else if (argv.size() > 1 && argv[1] == AddSwitch) {
+            if (argv.size() > 2) return Failure(std::string(AddSwitch) + " takes nothing after it");
+            run.Do = Action::AddToXScreenSaver;
+        }
         return run;
     }
 
@@ -175,7 +181,11 @@ std::string Usage() {
            "  --window-id ID      draw into window ID (hex 0x... or decimal)\n"
            "  --cycle, --random   colours that cycle, or a random colour for each note,\n"
            "                      instead of the stored setting, for this run\n"
-           "  --help, --version   this text, or the version\n";
+           "  --help, --version   this text, or the version\n"
+           "\n"
+           "  --add-to-xscreensaver\n"
+           "                      add Prism Chorus to your own XScreenSaver list of savers\n"
+           "                      (~/.xscreensaver; made from the system's list if missing)\n";
 }
 
 std::string VersionText() { return "Prism Chorus " PRISM_VERSION "\n"; }

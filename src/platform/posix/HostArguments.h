@@ -1,7 +1,7 @@
 // The Linux command line: the switches of the screen-saver hosts (--root, --window-id, the
-// colour choice), the display switches (--backend, --output) and --help/--version, turned into
-// the program's own switches and the host's window. Nothing here needs a display, so the unit
-// tests compile HostArguments.cpp alone.
+// colour choice), the display switches (--backend, --output), --add-to-xscreensaver and
+// --help/--version, turned into the program's own switches and the host's window. Nothing here
+// needs a display, so the unit tests compile HostArguments.cpp alone.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace HostArguments {
 
-enum class Action { Program, Help, Version, Fail };
+enum class Action { Program, Help, Version, AddToXScreenSaver, Fail };
 enum class Colours { Stored, Random, Cycle };
 enum class Backend { Any, X11, Wayland };
 

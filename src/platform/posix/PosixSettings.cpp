@@ -60,14 +60,15 @@ namespace Posix {
 
 const std::string& LastStoreError() { return Store().LastError(); }
 
-void FixValue(const std::string& keyPath, const std::string& name, const Platform::StoredValue& value) {
-    Fixed().AddKey(keyPath);
-    Fixed().PutValue(keyPath, name, value);
-}
-
 }  // namespace Posix
 
 namespace Platform {
+
+StoreResult StoreFixValue(const std::string& keyPath, const std::string& name, const StoredValue& value) {
+    Fixed().AddKey(keyPath);
+    Fixed().PutValue(keyPath, name, value);
+    return StoreResult::Ok;
+}
 
 StoreResult StoreCreateKey(const std::string& keyPath) {
     if (Fixed().KeyExists(keyPath)) return StoreResult::Ok;

@@ -12,8 +12,4 @@ namespace Posix {
 // device"); empty before any failure.
 const std::string& LastStoreError();
 
-// Fixes a value for this run (a host's --cycle or --random): reads of it, and of its key and
-// the keys above it, are answered from memory; the file is neither read nor written for them.
-void FixValue(const std::string& keyPath, const std::string& name, const Platform::StoredValue& value);
-
 }  // namespace Posix

@@ -1,10 +1,14 @@
 // Opening an address with the desktop's handler: xdg-open, started directly (never through a
-// shell, so the address is one argument whatever it holds) and reaped when it ends.
+// shell, so the address is one argument whatever it holds) and reaped when it ends. It starts
+// with the signal settings a program expects: SIGPIPE, which we ignore, and the signals we
+// catch at their defaults, and nothing blocked. Signals ignored by whoever started us (nohup)
+// stay ignored for it too.
 #include "PosixShell.h"
 
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
@@ -43,10 +47,25 @@ void ShellOpen(Handle, const std::string& verb, const std::string& file) {
     if (address.empty()) return;
     char program[] = "xdg-open";
     char* argv[] = {program, address.data(), nullptr};
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigemptyset(&none);
+    sigaddset(&defaults, SIGPIPE);
+    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGCHLD, SIGUSR1}) {
+        struct sigaction now {};
+        if (sigaction(number, nullptr, &now) == 0 && now.sa_handler != SIG_IGN)
+            sigaddset(&defaults, number);
+    }
+    posix_spawnattr_t settings;
+    if (posix_spawnattr_init(&settings) != 0) return;
     pid_t child = 0;
     // Without xdg-open this fails, and there is nothing else to open the address with.
-    if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) == 0)
+    if (posix_spawnattr_setsigdefault(&settings, &defaults) == 0 &&
+        posix_spawnattr_setsigmask(&settings, &none) == 0 &&
+        posix_spawnattr_setflags(&settings, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0 &&
+        posix_spawnp(&child, program, nullptr, &settings, argv, environ) == 0)
         Posix::Children().push_back(child);
+    posix_spawnattr_destroy(&settings);
 }
 
 }  // namespace Platform

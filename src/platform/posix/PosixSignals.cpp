@@ -69,9 +69,17 @@ void Unblock(int number) {
 void CatchSignals() {
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     std::signal(SIGPIPE, SIG_IGN);
-    for (int number : {SIGTERM, SIGINT, SIGHUP}) Catch(number, OnTermination, SA_RESTART);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        // SIGINT and SIGHUP that arrive ignored stay ignored: whoever started us asked for
+        // that (nohup; a shell's background job for SIGINT).
+        struct sigaction before {};
+        sigaction(number, nullptr, &before);
+        if (number != SIGTERM && before.sa_handler == SIG_IGN) continue;
+        Catch(number, OnTermination, SA_RESTART);
+        Unblock(number);
+    }
     Catch(SIGCHLD, OnChild, SA_RESTART | SA_NOCLDSTOP);
-    for (int number : {SIGTERM, SIGINT, SIGHUP, SIGCHLD}) Unblock(number);
+    Unblock(SIGCHLD);
 }
 
 void CatchResetSignal() {

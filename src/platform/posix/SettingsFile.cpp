@@ -1,6 +1,8 @@
 // Reading and replacing the settings file. A save writes "<path>.XXXXXX" (mkstemp, mode
 // 0600), flushes it, renames it over the file and flushes the folder; a save killed before
-// the rename leaves that temporary file, which a later save removes once it is stale.
+// the rename leaves that temporary file, which a later save removes once it is stale. A file
+// that is a symbolic link (a dotfile manager's) is replaced where the link leads, so that the
+// link stays a link.
 #include "SettingsFile.h"
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,8 +61,46 @@ bool IsTemporaryName(const std::string& entry, const std::string& name) {
     return true;
 }
 
+// A second name for the unusable file by copying its bytes, for file systems without hard
+// links. The copy is flushed before the save goes on, since the file itself is replaced next.
+bool CopyAside(const std::string& path, const std::string& bad, std::string& error) {
+    const int from = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (from < 0) {
+        if (errno == ENOENT) return true;  // gone already: nothing left to keep
+        error = OsError("cannot open", path, errno);
+        return false;
+    }
+    const int to = open(bad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (to < 0) {
+        error = OsError("cannot keep the unusable settings as", bad, errno);
+        close(from);
+        return false;
+    }
+    char buffer[16384];
+    int code = 0;
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) code = errno;
+        if (got <= 0) break;
+        if (!WriteAll(to, std::string(buffer, static_cast<std::size_t>(got)))) {
+            code = errno;
+            break;
+        }
+    }
+    if (code == 0 && fsync(to) != 0) code = errno;
+    close(from);
+    if (close(to) != 0 && code == 0) code = errno;
+    if (code == 0) return true;
+    error = OsError("cannot keep the unusable settings as", bad, code);
+    unlink(bad.c_str());
+    return false;
+}
+
 // The unusable file stays beside the new one, under a second name, so the user can still
-// have what was in it. A hard link keeps the file in its place until the rename replaces it.
+// have what was in it. The file itself stays in its place until the rename replaces it, so a
+// save that fails after this leaves it where it was: a hard link gives it the second name,
+// a copy where the file system has no hard links.
 bool KeepAside(const std::string& path, std::string& error) {
     const std::string bad = path + ".bad";
     if (unlink(bad.c_str()) != 0 && errno != ENOENT) {
@@ -67,9 +108,26 @@ bool KeepAside(const std::string& path, std::string& error) {
         return false;
     }
     if (link(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
-    // File systems without hard links: move it instead; the new file follows at once.
-    if (rename(path.c_str(), bad.c_str()) == 0 || errno == ENOENT) return true;
-    error = OsError("cannot keep the unusable settings as", bad, errno);
+    return CopyAside(path, bad, error);
+}
+
+// The end of the chain of symbolic links at path: the file a save replaces (it need not
+// exist yet). A relative link leads from the folder the link is in.
+bool FollowLinks(const std::string& path, std::string& target, std::string& error) {
+    target = path;
+    for (int hops = 0; hops <= MaxLinkHops; ++hops) {
+        struct stat info {};
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+        char next[PATH_MAX];
+        const ssize_t length = readlink(target.c_str(), next, sizeof next);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof next) {
+            error = OsError("cannot follow the link", target, length < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        const std::string leads(next, static_cast<std::size_t>(length));
+        target = !leads.empty() && leads[0] == '/' ? leads : FolderOf(target) + "/" + leads;
+    }
+    error = OsError("cannot follow the link", path, ELOOP);
     return false;
 }
 
@@ -79,8 +137,9 @@ std::string SettingsPath() {
     std::string base;
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     const char* home = std::getenv("HOME");
+    // A relative folder would mean a different file in every working folder: as unset.
     if (configHome != nullptr && configHome[0] == '/') base = configHome;
-    else if (home != nullptr && home[0] != '\0') base = std::string(home) + "/.config";
+    else if (home != nullptr && home[0] == '/') base = std::string(home) + "/.config";
     else return {};
     return base + "/prism-chorus/settings.ini";
 }
@@ -121,11 +180,13 @@ FileRead ReadSettingsFile(const std::string& path, std::string& text, std::strin
 
 bool SettingsFolderWritable(const std::string& path, std::string& error) {
     if (path.empty()) {
-        error = "no settings folder: neither XDG_CONFIG_HOME nor HOME is set";
+        error = "no settings folder: neither XDG_CONFIG_HOME nor HOME is set to an absolute path";
         return false;
     }
+    std::string target;
+    if (!FollowLinks(path, target, error)) return false;
     // The folders still missing would be made inside the nearest one that exists.
-    for (std::string folder = FolderOf(path);; folder = FolderOf(folder)) {
+    for (std::string folder = FolderOf(target);; folder = FolderOf(folder)) {
         struct stat info {};
         if (stat(folder.c_str(), &info) == 0) {
             if (!S_ISDIR(info.st_mode)) {
@@ -165,8 +226,10 @@ void RemoveStaleTemporaries(const std::string& path) {
     closedir(folder);
 }
 
-bool WriteSettingsFile(const std::string& path, const std::string& text, bool keepOld,
+bool WriteSettingsFile(const std::string& linkOrFile, const std::string& text, bool keepOld,
                        std::string& error) {
+    std::string path;
+    if (!FollowLinks(linkOrFile, path, error)) return false;
     const std::string folder = FolderOf(path);
     if (!MakePrivatePath(folder, error)) return false;
     RemoveStaleTemporaries(path);

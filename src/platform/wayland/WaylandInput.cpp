@@ -3,13 +3,17 @@
 // positions arrive per surface in logical pixels; through the outputs' logical places they
 // become one desktop, then the notes' output's device pixels, the window's own, so that
 // crossing to another output is no jump. Keys held when the keyboard came to us (the idle
-// daemon's own) send no press, so they end nothing.
+// daemon's own) send no press, so they end nothing. Keys are named through the keymap the
+// compositor sends (a virtual keyboard numbers its keys its own way), as X names them by keysym.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
+
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace WaylandBackend {
@@ -24,45 +28,65 @@ double globalX = 0, globalY = 0;  // logical, across the outputs
 bool shift = false, control = false, alt = false;
 std::uintptr_t buttons = 0;
 
-// Linux input codes of the keys with a meaning of their own.
-constexpr uint32_t KeyEscape = 1, KeyTab = 15, KeyEnter = 28, KeyLeftCtrl = 29, KeyLeftShift = 42,
-                   KeyRightShift = 54, KeyLeftAlt = 56, KeySpace = 57, KeyRightCtrl = 97, KeyRightAlt = 100,
-                   KeyUp = 103, KeyLeft = 105, KeyRight = 106, KeyDown = 108, KeyKeypadEnter = 96;
 constexpr uint32_t ButtonLeft = 0x110, ButtonRight = 0x111, ButtonMiddle = 0x112;
 
-// A virtual key for a Linux key code, by its place on the usual keyboard; the saver only needs
-// to tell Tab and the modifiers from the rest, the rest is named as well as it can be.
-std::uint16_t VirtualKeyOf(uint32_t code) {
-    switch (code) {
-    case KeyEscape: return VK_ESCAPE;
-    case KeyTab: return VK_TAB;
-    case KeyEnter: case KeyKeypadEnter: return VK_RETURN;
-    case KeyLeftCtrl: case KeyRightCtrl: return VK_CONTROL;
-    case KeyLeftShift: case KeyRightShift: return VK_SHIFT;
-    case KeyLeftAlt: case KeyRightAlt: return VK_MENU;
-    case KeySpace: return VK_SPACE;
-    case KeyUp: return VK_UP;
-    case KeyLeft: return VK_LEFT;
-    case KeyRight: return VK_RIGHT;
-    case KeyDown: return VK_DOWN;
-    default: break;
-    }
-    static const struct { uint32_t first; const char* keys; } Rows[] = {
-        {2, "1234567890"}, {16, "QWERTYUIOP"}, {30, "ASDFGHJKL"}, {44, "ZXCVBNM"}};
-    for (const auto& row : Rows)
-        if (code >= row.first && code < row.first + std::strlen(row.keys))
-            return static_cast<std::uint16_t>(row.keys[code - row.first]);
-    if (code >= 59 && code <= 68) return static_cast<std::uint16_t>(VK_F1 + (code - 59));
-    return 0xFF;  // a key with no name of ours
+// The keyboard's keymap, as the compositor sent it; nullptr until then.
+xkb_context* keymapContext = nullptr;
+xkb_keymap* keymap = nullptr;
+xkb_state* keyState = nullptr;
+
+struct KeyName {
+    xkb_keysym_t sym;
+    std::uint16_t vk;
+};
+
+constexpr KeyName Keys[] = {
+    {XKB_KEY_Return, VK_RETURN}, {XKB_KEY_KP_Enter, VK_RETURN}, {XKB_KEY_Escape, VK_ESCAPE},
+    {XKB_KEY_Tab, VK_TAB}, {XKB_KEY_ISO_Left_Tab, VK_TAB}, {XKB_KEY_space, VK_SPACE},
+    {XKB_KEY_BackSpace, 0x08}, {XKB_KEY_Delete, 0x2E}, {XKB_KEY_Insert, 0x2D}, {XKB_KEY_Home, 0x24},
+    {XKB_KEY_End, 0x23}, {XKB_KEY_Prior, 0x21}, {XKB_KEY_Next, 0x22}, {XKB_KEY_Left, VK_LEFT},
+    {XKB_KEY_Up, VK_UP}, {XKB_KEY_Right, VK_RIGHT}, {XKB_KEY_Down, VK_DOWN},
+    {XKB_KEY_Shift_L, VK_SHIFT}, {XKB_KEY_Shift_R, VK_SHIFT}, {XKB_KEY_Control_L, VK_CONTROL},
+    {XKB_KEY_Control_R, VK_CONTROL}, {XKB_KEY_Alt_L, VK_MENU}, {XKB_KEY_Alt_R, VK_MENU},
+    {XKB_KEY_Meta_L, VK_MENU}, {XKB_KEY_Meta_R, VK_MENU}, {XKB_KEY_ISO_Level3_Shift, VK_MENU},
+    {XKB_KEY_Super_L, 0x5B}, {XKB_KEY_Super_R, 0x5C}, {XKB_KEY_Menu, 0x5D}, {XKB_KEY_Caps_Lock, 0x14},
+};
+
+// Windows' virtual key for a keysym, as the X11 backend names them: letters and digits as
+// themselves, the keys with a meaning of their own from the table, anything else as a key
+// with no name of ours (it still ends the saver).
+std::uint16_t VirtualKeyOf(xkb_keysym_t sym) {
+    for (const KeyName& key : Keys)
+        if (key.sym == sym) return key.vk;
+    if (sym >= XKB_KEY_a && sym <= XKB_KEY_z) return static_cast<std::uint16_t>('A' + (sym - XKB_KEY_a));
+    if (sym >= XKB_KEY_A && sym <= XKB_KEY_Z) return static_cast<std::uint16_t>(sym);
+    if (sym >= XKB_KEY_0 && sym <= XKB_KEY_9) return static_cast<std::uint16_t>(sym);
+    if (sym >= XKB_KEY_F1 && sym <= XKB_KEY_F12) return static_cast<std::uint16_t>(VK_F1 + (sym - XKB_KEY_F1));
+    return 0xFF;
 }
 
-void NoteModifier(uint32_t code, bool down) {
-    switch (code) {
-    case KeyLeftShift: case KeyRightShift: shift = down; break;
-    case KeyLeftCtrl: case KeyRightCtrl: control = down; break;
-    case KeyLeftAlt: case KeyRightAlt: alt = down; break;
+// The keysym of a key as the keymap names it, before any modifier (Shift+Tab is still Tab).
+xkb_keysym_t KeysymOf(uint32_t code) {
+    if (!keymap) return XKB_KEY_NoSymbol;
+    const xkb_keysym_t* syms = nullptr;
+    const int count = xkb_keymap_key_get_syms_by_level(keymap, code + 8, 0, 0, &syms);
+    return count > 0 ? syms[0] : XKB_KEY_NoSymbol;
+}
+
+void NoteModifier(std::uint16_t vk, bool down) {
+    switch (vk) {
+    case VK_SHIFT: shift = down; break;
+    case VK_CONTROL: control = down; break;
+    case VK_MENU: alt = down; break;
     default: break;
     }
+}
+
+void ForgetKeymap() {
+    if (keyState) xkb_state_unref(keyState);
+    if (keymap) xkb_keymap_unref(keymap);
+    keyState = nullptr;
+    keymap = nullptr;
 }
 
 bool ClientPoint(Platform::Point& point) {
@@ -137,23 +161,46 @@ const wl_pointer_listener PointerListener = {OnEnter, OnLeave, OnMotion, OnButto
 
 // ---- the keyboard -----------------------------------------------------------------------
 
-void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+    ForgetKeymap();
+    if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && size > 0) {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (text != MAP_FAILED) {
+            if (!keymapContext) keymapContext = xkb_context_new(XKB_CONTEXT_NO_DEFAULT_INCLUDES);
+            // The text ends with a NUL inside `size`; the length handed on leaves it out.
+            if (keymapContext)
+                keymap = xkb_keymap_new_from_buffer(keymapContext, static_cast<const char*>(text),
+                                                    strnlen(static_cast<const char*>(text), size),
+                                                    XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+            munmap(text, size);
+        }
+    }
+    if (keymap) keyState = xkb_state_new(keymap);
+    close(fd);
+}
 void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
 void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
-    NoteModifier(code, down);
+    const std::uint16_t vk = VirtualKeyOf(KeysymOf(code));
+    NoteModifier(vk, down);
     WindowInfo* window = SaverWindow();
     if (!window) return;
-    const std::uint16_t vk = VirtualKeyOf(code);
     // Alt and the keys held with it are system keys, as on Windows.
     const bool system = alt || vk == VK_MENU;
     const std::uint32_t msg = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     Post(window->Handle, msg, vk, system ? KF_ALTDOWN_LPARAM | 1 : 1);
 }
 
-void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+void OnModifiers(void*, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                 uint32_t group) {
+    if (!keyState) return;
+    xkb_state_update_mask(keyState, depressed, latched, locked, 0, 0, group);
+    shift = xkb_state_mod_name_is_active(keyState, XKB_MOD_NAME_SHIFT, XKB_STATE_MODS_DEPRESSED) > 0;
+    control = xkb_state_mod_name_is_active(keyState, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_DEPRESSED) > 0;
+    alt = xkb_state_mod_name_is_active(keyState, XKB_MOD_NAME_ALT, XKB_STATE_MODS_DEPRESSED) > 0;
+}
 void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
 const wl_keyboard_listener KeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKey, OnModifiers,

@@ -1,6 +1,7 @@
 // Starting the Wayland backend: the saver (and a preview, which finds no window to draw into
 // here and ends at once) runs natively; the dialog and its boxes have only an X window so far.
 #include "WaylandInternal.h"
+#include "framework/Startup.h"
 #include "platform/linux/DisplayStart.h"
 #include "platform/posix/DisplayChoice.h"
 
@@ -16,7 +17,7 @@ bool Start(const HostArguments::Invocation& run, std::string& error) {
 }
 
 int Run() {
-    const int exitCode = Platform::ApplicationMain();
+    const int exitCode = ApplicationMain();
     // Whatever is left goes with the connection; the compositor takes our surfaces away.
     if (!Lost()) wl_display_roundtrip(G().Display);
     wl_display_disconnect(G().Display);

@@ -1,7 +1,7 @@
 // The message queue on Wayland: our own posted messages (the input listeners post theirs, so
 // nothing is delivered from inside libwayland's dispatch), then paints. Waiting is poll() on the
-// compositor's socket, the signal pipe and the frame deadline's timer; a lost connection ends
-// the run through a normal close, as SIGTERM does.
+// signal pipe and the frame deadline's timer, and on the compositor's socket when no frame is
+// due; a lost connection ends the run through a normal close, as SIGTERM does.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
 #include "platform/posix/DeadlineTimer.h"
@@ -41,14 +41,44 @@ void Dispatch() {
     if (!Lost() && wl_display_dispatch_pending(G().Display) < 0) ConnectionLost();
 }
 
-// Reads what the compositor sent and runs its listeners. With a deadline of 0 it only takes
-// what has arrived; otherwise it sleeps until something comes, a signal, or the deadline
-// (microseconds on MonotonicMicroseconds' clock; bounded false: no deadline).
-// Returns true when the deadline passed.
-bool ReadEvents(bool wait, bool bounded, std::uint64_t deadline) {
+// Reads what the compositor has sent, without waiting, and runs its listeners.
+void ReadArrived() {
+    if (Lost()) return;
     wl_display* display = G().Display;
-    const bool connected = !Lost();
-    if (connected) {
+    while (wl_display_prepare_read(display) != 0)
+        if (wl_display_dispatch_pending(display) < 0) {
+            ConnectionLost();
+            return;
+        }
+    Flush();
+    pollfd socket{wl_display_get_fd(display), POLLIN, 0};
+    if (poll(&socket, 1, 0) > 0 && socket.revents) {
+        if (wl_display_read_events(display) < 0) ConnectionLost();
+    } else {
+        wl_display_cancel_read(display);
+    }
+    Dispatch();
+}
+
+// Sleeps until a signal, the deadline (microseconds on MonotonicMicroseconds' clock) or, with
+// no deadline, anything from the compositor. A frame's sleep does not watch the compositor:
+// its frame callback and the user's input wait for the frame's end (50 ms at most, which no
+// one ending a saver notices), so a running saver wakes once a frame, not twice. Returns true
+// when the deadline passed.
+bool Sleep(bool bounded, std::uint64_t deadline) {
+    ReadArrived();
+    if (!Queue().empty()) return false;
+    int timeoutMs = -1;
+    bool timerArmed = false;
+    if (bounded) {
+        const auto left = static_cast<std::int64_t>(deadline - Platform::MonotonicMicroseconds());
+        if (left <= 0) return true;
+        timerArmed = Posix::ArmDeadline(deadline);
+        if (!timerArmed) timeoutMs = static_cast<int>((left + 999) / 1000);
+    }
+    wl_display* display = G().Display;
+    const bool watchSocket = !bounded && !Lost();
+    if (watchSocket) {
         while (wl_display_prepare_read(display) != 0)
             if (wl_display_dispatch_pending(display) < 0) {
                 ConnectionLost();
@@ -56,22 +86,11 @@ bool ReadEvents(bool wait, bool bounded, std::uint64_t deadline) {
             }
         Flush();
     }
-    int timeoutMs = wait ? -1 : 0;
-    bool timerArmed = false;
-    if (wait && bounded) {
-        const auto left = static_cast<std::int64_t>(deadline - Platform::MonotonicMicroseconds());
-        if (left <= 0) {
-            if (connected) wl_display_cancel_read(display);
-            return true;
-        }
-        timerArmed = Posix::ArmDeadline(deadline);
-        if (!timerArmed) timeoutMs = static_cast<int>((left + 999) / 1000);
-    }
-    pollfd fds[3] = {{connected ? wl_display_get_fd(display) : -1, POLLIN, 0},
+    pollfd fds[3] = {{watchSocket ? wl_display_get_fd(display) : -1, POLLIN, 0},
                      {Posix::WakeFd(), POLLIN, 0},
                      {timerArmed ? Posix::DeadlineTimer() : -1, POLLIN, 0}};
     const int ready = poll(fds, 3, timeoutMs);
-    if (connected) {
+    if (watchSocket) {
         if (ready > 0 && fds[0].revents) {
             if (wl_display_read_events(display) < 0) ConnectionLost();
         } else {
@@ -81,14 +100,14 @@ bool ReadEvents(bool wait, bool bounded, std::uint64_t deadline) {
     }
     if (ready > 0 && (fds[1].revents & POLLIN)) Posix::DrainWakeups();
     if (ready < 0 && errno != EINTR) return true;
-    return (ready == 0 && wait) || (ready > 0 && (fds[2].revents & POLLIN));
+    return bounded && (ready == 0 || (ready > 0 && (fds[2].revents & POLLIN)));
 }
 
 void WaitUntil(bool bounded, std::uint64_t deadline) {
     for (;;) {
         CheckSignals();
         if (!Queue().empty() || PaintPending()) return;
-        if (ReadEvents(true, bounded, deadline)) return;
+        if (Sleep(bounded, deadline)) return;
     }
 }
 
@@ -123,7 +142,7 @@ using namespace WaylandBackend;
 bool ProcessOneMessage(bool& quit) {
     quit = false;
     CheckSignals();
-    if (Queue().empty()) ReadEvents(false, false, 0);
+    if (Queue().empty()) ReadArrived();
     if (!Queue().empty()) {
         const Posted posted = Queue().front();
         Queue().pop_front();

@@ -269,6 +269,24 @@ void InvalidateWindow(Handle handle) {
     if (WindowInfo* window = Find(handle)) window->NeedsPaint = true;
 }
 
+bool OnCovers(Handle handle, int x, int y) {
+    // The saver's other outputs, in its client pixels (the notes' output's device pixels from
+    // its corner): input there is the saver's, as the input listeners hand it over.
+    const WindowInfo* window = Find(handle);
+    const Output* notes = NotesOutput();
+    if (!window || !notes || window->Surfaces.empty()) return false;
+    const double globalX = notes->X + static_cast<double>(x) / notes->Scale;
+    const double globalY = notes->Y + static_cast<double>(y) / notes->Scale;
+    for (const auto& surface : window->Surfaces) {
+        const Output* output = FindOutput(surface->OutputId);
+        if (surface->Notes || !output) continue;
+        if (globalX >= output->X && globalY >= output->Y && globalX < output->X + output->Width() &&
+            globalY < output->Y + output->Height())
+            return true;
+    }
+    return false;
+}
+
 void SetImeMode(Handle, int) {}  // the saver takes no text
 void FocusWindow(Handle) {}      // an exclusive layer surface has every key already
 

@@ -51,7 +51,7 @@ COLORREF ToColorRef(std::uint32_t rgb) {
 void SwitchThemeOff(HWND control) {
     using SetWindowThemeFunction = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
     static const auto setWindowTheme =
-        Win32::LoadProc<SetWindowThemeFunction>(LoadLibraryW(L"uxtheme.dll"), "SetWindowTheme");
+        Win32::LoadProc<SetWindowThemeFunction>(Win32::LoadSystemLibrary(L"uxtheme.dll"), "SetWindowTheme");
     if (setWindowTheme && FAILED(setWindowTheme(control, L"", L"")))
         setWindowTheme(control, L" ", L" ");
 }

@@ -21,6 +21,12 @@ Function LoadProc(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
 
+// ---- system DLLs (Win32SystemLibraries.cpp) ---------------------------------------------
+// Every later load of a DLL by name searches the system folder only: called first thing.
+void KeepLibrarySearchInSystemFolder();
+// A DLL of the system folder, never one of the same name elsewhere; null where it is missing.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
 // ---- text fonts (Win32Draw.cpp) --------------------------------------------------------
 // The font asked for, or, when it lacks a glyph of `text`, the nearest installed face that has
 // them all, so that no text shows as boxes. Null when no font can be made; the caller owns it.
@@ -34,6 +40,15 @@ void ForgetPointerShape(HWND window);
 // True while the backend itself releases the capture (CaptureMouse with false): the window
 // procedure keeps the WM_CAPTURECHANGED this causes from the window's target.
 bool LettingGoOfCapture();
+
+// ---- the other monitors' covers (Win32Covers.cpp) ------------------------------------
+// The saver's full-screen window: a topmost pop-up that takes the activation and lies exactly
+// on the primary monitor.
+bool IsSaverScreen(HWND window);
+// Black pop-ups over every other monitor, shown beside the saver's window, which owns them.
+void ShowCovers(HWND saver);
+// Every message of our windows passes here: the covers go when the saver's window closes.
+void FollowCoveredWindow(HWND window, UINT msg);
 
 // ---- native controls (Win32Controls.cpp) -----------------------------------------------
 // The brush and DC colours for one of our controls asking its parent (WM_CTLCOLORSTATIC,

@@ -1,8 +1,10 @@
 // The Windows entry point. Before any window exists it picks the DPI awareness for the mode
 // the host asked for (a preview takes its host's), then hands over to the framework. The
 // framework reads the command line itself (CommandLine below): wWinMain's arguments go unused.
+#include "framework/Startup.h"
 #include "platform/Platform.h"
 
+#include "Win32Arguments.h"
 #include "Win32Internal.h"
 #include "Win32Unicode.h"
 
@@ -17,34 +19,9 @@ namespace {
 
 using Win32::LoadProc;
 
-// The arguments after the program's own path, split the way the framework's ParamStr splits
-// them (blanks and control characters separate arguments, a quoted stretch keeps its blanks
-// and loses its quotes), so that both agree on the mode and the preview's host.
-std::vector<std::wstring> Arguments(const wchar_t* line) {
-    auto skipBlanks = [&line] { while (*line != L'\0' && *line <= L' ') ++line; };
-    auto readArgument = [&line] {
-        std::wstring argument;
-        while (*line > L' ') {
-            if (*line == L'"') {
-                ++line;
-                while (*line != L'\0' && *line != L'"') argument += *line++;
-                if (*line != L'\0') ++line;
-            } else {
-                argument += *line++;
-            }
-        }
-        return argument;
-    };
-    std::vector<std::wstring> arguments;
-    skipBlanks();
-    readArgument();  // the program's own path
-    for (skipBlanks(); *line != L'\0'; skipBlanks()) arguments.push_back(readArgument());
-    return arguments;
-}
-
-// The first argument's first two characters, upper-cased.
+// The first argument's first two characters, upper-cased (arguments[0] is the program).
 std::wstring ModeText(const std::vector<std::wstring>& arguments) {
-    std::wstring mode = arguments.empty() ? std::wstring() : arguments[0].substr(0, 2);
+    std::wstring mode = arguments.size() < 2 ? std::wstring() : arguments[1].substr(0, 2);
     if (!mode.empty()) CharUpperBuffW(mode.data(), static_cast<DWORD>(mode.size()));
     return mode;
 }
@@ -52,9 +29,9 @@ std::wstring ModeText(const std::vector<std::wstring>& arguments) {
 // The preview's host: the second argument, a signed 32-bit decimal number that widens to the
 // handle by sign extension. Null when it is none.
 HWND HostWindow(const std::vector<std::wstring>& arguments) {
-    if (arguments.size() < 2 || arguments[1].empty()) return nullptr;
+    if (arguments.size() < 3 || arguments[2].empty()) return nullptr;
     wchar_t* end = nullptr;
-    const long long value = std::wcstoll(arguments[1].c_str(), &end, 10);
+    const long long value = std::wcstoll(arguments[2].c_str(), &end, 10);
     if (*end != L'\0' || value < INT32_MIN || value > INT32_MAX) return nullptr;
     return reinterpret_cast<HWND>(static_cast<INT_PTR>(static_cast<std::int32_t>(value)));
 }
@@ -69,7 +46,7 @@ void BecomeDpiAware() {
         if (setContext(perMonitorAwareV2)) return;
     }
     using SetAwareness = HRESULT(WINAPI*)(int);  // Windows 8.1 and later
-    if (const auto setAwareness = LoadProc<SetAwareness>(LoadLibraryW(L"shcore.dll"),
+    if (const auto setAwareness = LoadProc<SetAwareness>(Win32::LoadSystemLibrary(L"shcore.dll"),
                                                          "SetProcessDpiAwareness")) {
         const int processPerMonitorDpiAware = 2;
         if (SUCCEEDED(setAwareness(processPerMonitorDpiAware))) return;
@@ -97,7 +74,7 @@ void TakeHostDpiAwareness(HWND host) {
 // Before any window exists: the saver DPI aware, the preview in its host's awareness, and the
 // settings dialog, laid out for 96 dpi, unaware: the system scales it as a whole.
 void ChooseDpiAwareness() {
-    const std::vector<std::wstring> arguments = Arguments(GetCommandLineW());
+    const std::vector<std::wstring> arguments = Win32::SplitArguments(GetCommandLineW());
     const std::wstring mode = ModeText(arguments);
     if (mode == L"/S" || mode == L"-S") BecomeDpiAware();
     else if (mode == L"/P" || mode == L"-P") TakeHostDpiAwareness(HostWindow(arguments));
@@ -111,6 +88,7 @@ bool Platform::CommandLine(std::string& line, std::vector<std::string>&) {
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    Win32::KeepLibrarySearchInSystemFolder();
     ChooseDpiAwareness();
-    return Platform::ApplicationMain();
+    return ApplicationMain();
 }

@@ -18,7 +18,7 @@ int ScreenDpi() {
     // the system's, which is every monitor's before 8.1.
     using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     static const auto getDpiForMonitor =
-        Win32::LoadProc<GetDpiForMonitorFunction>(LoadLibraryW(L"shcore.dll"), "GetDpiForMonitor");
+        Win32::LoadProc<GetDpiForMonitorFunction>(Win32::LoadSystemLibrary(L"shcore.dll"), "GetDpiForMonitor");
     if (getDpiForMonitor) {
         const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
         const int effectiveDpi = 0;  // MDT_EFFECTIVE_DPI: with the user's scaling

@@ -112,4 +112,8 @@ StoreResult StoreSetValue(const std::string& keyPath, const std::string& name,
     return status == ERROR_SUCCESS ? StoreResult::Ok : StoreResult::Failed;
 }
 
+// Windows' hosts have no switch that chooses the colours for one run; the registry holds
+// values for good only.
+StoreResult StoreFixValue(const std::string&, const std::string&, const StoredValue&) { return StoreResult::Failed; }
+
 }  // namespace Platform

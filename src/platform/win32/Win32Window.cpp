@@ -137,6 +137,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
     // Painting goes through PresentPixels, not BeginPaint: should a target not pass WM_PAINT
     // to the default handling, the system would otherwise send it again and again.
     if (msg == WM_PAINT) ValidateRect(window, nullptr);
+    Win32::FollowCoveredWindow(window, msg);
     if (msg == WM_NCDESTROY) {
         Win32::ReleaseControls(window);
         Win32::ForgetPointerShape(window);
@@ -171,6 +172,17 @@ bool IsOwnWindow(HWND window) {
     return IsWindow(window) && GetWindowThreadProcessId(window, &process) &&
            process == GetCurrentProcessId();
 }
+
+// A window inside another program's window: the preview in its host. Its thread shares the
+// host's input queue, so activating or focusing it would take the keyboard from the host's
+// own dialog, while the preview ignores input anyway. It is shown and placed without the
+// activation and never focused.
+bool InsideForeignWindow(HWND window) {
+    const HWND root = GetAncestor(window, GA_ROOT);
+    return root && root != window && !IsOwnWindow(root);
+}
+
+bool NeverActivated(HWND window) { return NoActivate(window) || InsideForeignWindow(window); }
 
 // A child of another program's window (the preview's host) that cannot be made: the host is
 // gone or refuses it (Windows does, for a child of another DPI awareness). The preview then
@@ -240,13 +252,15 @@ bool WindowExists(Handle window) { return IsWindow(ToHwnd(window)) != FALSE; }
 
 void ShowNativeWindow(Handle window, int command) {
     const HWND hwnd = ToHwnd(window);
-    // A pop-up that must never take the activation (the link's hint) is shown without it,
-    // whichever showing command it is given.
-    if (NoActivate(hwnd)) {
+    // A pop-up that must never take the activation (the link's hint) and the preview are
+    // shown without it, whichever showing command they are given.
+    if (NeverActivated(hwnd)) {
         if (command == SW_SHOWNORMAL) command = SW_SHOWNOACTIVATE;
         else if (command == SW_SHOW) command = SW_SHOWNA;
     }
     ShowWindow(hwnd, command);
+    // The other monitors go black with the saver.
+    if (command != SW_HIDE && Win32::IsSaverScreen(hwnd)) Win32::ShowCovers(hwnd);
 }
 
 bool OuterRect(Handle window, Rect& rect) {
@@ -261,6 +275,7 @@ void MoveNativeWindow(Handle window, int x, int y, int width, int height) {
 }
 
 bool PlaceWindow(Handle window, Handle insertAfter, int x, int y, int cx, int cy, unsigned flags) {
+    if (NeverActivated(ToHwnd(window))) flags |= SWP_NOACTIVATE;
     return SetWindowPos(ToHwnd(window), ToHwnd(insertAfter), x, y, cx, cy, flags) != FALSE;
 }
 
@@ -283,8 +298,9 @@ void SetImeMode(Handle window, int mode) {
 }
 
 void FocusWindow(Handle window) {
-    // SetFocus would activate a pop-up that is meant to stay inactive.
-    if (!NoActivate(ToHwnd(window))) SetFocus(ToHwnd(window));
+    // SetFocus would activate a pop-up that is meant to stay inactive, and take the host's
+    // keyboard for the preview.
+    if (!NeverActivated(ToHwnd(window))) SetFocus(ToHwnd(window));
 }
 
 std::intptr_t DefaultWindowProc(Handle window, Message& message) {

@@ -34,8 +34,10 @@ bool CursorPos(Point& point) {
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
     if (!XQueryPointer(Dpy(), Root(), &rootReturn, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-    point.X = rootX;
-    point.Y = rootY;
+    // In screen coordinates, which start at the primary monitor's corner: where the saver's
+    // window lies, so that a move is measured as the window's own pointer events measure it.
+    point.X = rootX - OriginX();
+    point.Y = rootY - OriginY();
     return true;
 }
 

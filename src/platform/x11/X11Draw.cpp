@@ -1,9 +1,9 @@
 // Pictures as X images, and text. Text is drawn by Xft (loaded on first use,
 // X11XftLibrary.cpp) into the caller's buffer: the region under the text goes to a pixmap,
-// Xft draws on it, and the result comes back. Windows font names are looked up through
-// fontconfig, with the Japanese system faces mapped to their metric-compatible IPA
-// counterparts.
+// Xft draws on it, and the result comes back. The face fontconfig is asked for is the one
+// FontFaces names (posix/, shared with the Wayland text).
 #include "X11Internal.h"
+#include "platform/posix/FontFaces.h"
 
 #include <X11/Xutil.h>
 
@@ -53,54 +53,12 @@ void ReleaseImage(XImage* image) {
 
 namespace {
 
-// Windows face names (also their full-width Japanese spellings) and the fonts that stand in
-// for them with the same metrics.
-std::string Normalized(const std::string& name) {
-    std::string result;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        auto c = static_cast<unsigned char>(name[i]);
-        // U+FF01..U+FF5E (full-width ASCII) is EF BC 81..EF BD 9E in UTF-8.
-        if (c == 0xEF && i + 2 < name.size()) {
-            auto b1 = static_cast<unsigned char>(name[i + 1]), b2 = static_cast<unsigned char>(name[i + 2]);
-            unsigned code = 0xFF00u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-            if ((b1 == 0xBC || b1 == 0xBD) && code >= 0xFF01 && code <= 0xFF5E) {
-                c = static_cast<unsigned char>(code - 0xFF01 + 0x21);
-                i += 2;
-            }
-        } else if (c == 0xE3 && i + 2 < name.size() && static_cast<unsigned char>(name[i + 1]) == 0x80 &&
-                   static_cast<unsigned char>(name[i + 2]) == 0x80) {
-            c = ' ';  // U+3000, the ideographic space
-            i += 2;
-        }
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-        if (c == ' ') continue;
-        result += static_cast<char>(c);
-    }
-    return result;
-}
-
-const char* StandIn(const std::string& name) {
-    static const std::map<std::string, const char*> standIns = {
-        {"mspゴシック", "IPAPGothic"}, {"mspgothic", "IPAPGothic"},
-        {"msゴシック", "IPAGothic"},   {"msgothic", "IPAGothic"},
-        {"msuigothic", "IPAPGothic"},  {"msp明朝", "IPAPMincho"},
-        {"mspmincho", "IPAPMincho"},   {"ms明朝", "IPAMincho"},
-        {"msmincho", "IPAMincho"},
-    };
-    auto found = standIns.find(Normalized(name));
-    return found == standIns.end() ? nullptr : found->second;
-}
-
-constexpr int ShiftJisCharset = 128;
-
-XftFont* Open(const XftLibrary& xft, const Platform::Font& font, double pixelSize) {
+XftFont* Open(const XftLibrary& xft, const FontFaces::FaceRequest& request, double pixelSize) {
     FcPattern* pattern = xft.PatternCreate();
-    if (!font.Name.empty())
-        xft.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(font.Name.c_str()));
-    if (const char* standIn = StandIn(font.Name))
-        xft.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(standIn));
-    if (font.Charset == ShiftJisCharset)
-        xft.PatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    for (const std::string& family : request.Families)
+        xft.PatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    if (!request.Language.empty())
+        xft.PatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(request.Language.c_str()));
     xft.PatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
     FcResult result = FcResultNoMatch;
     FcPattern* match = xft.FontMatch(Dpy(), ScreenNumber(), pattern, &result);
@@ -118,12 +76,10 @@ XftFont* FontFor(const Platform::Font& font) {
     std::string key = font.Name + '\n' + std::to_string(font.Height) + '\n' + std::to_string(font.Charset);
     auto found = fonts->find(key);
     if (found != fonts->end()) return found->second;
-    // A negative height is the character height (the em), a positive one the cell height.
-    int height = font.Height == 0 ? -12 : font.Height;
-    XftFont* opened = Open(*xft, font, height < 0 ? -height : height);
-    if (opened && height > 0 && opened->ascent + opened->descent > height) {
-        double em = static_cast<double>(height) * height / (opened->ascent + opened->descent);
-        if (XftFont* scaled = Open(*xft, font, em)) {
+    const FontFaces::FaceRequest request = FontFaces::RequestFor(font);
+    XftFont* opened = Open(*xft, request, request.PixelSize);
+    if (double em = opened ? FontFaces::RefitPixelSize(request, opened->ascent, opened->descent) : 0; em > 0) {
+        if (XftFont* scaled = Open(*xft, request, em)) {
             xft->FontClose(Dpy(), opened);
             opened = scaled;
         }

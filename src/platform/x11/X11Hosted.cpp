@@ -15,7 +15,13 @@ namespace X11Backend {
 namespace {
 
 Window host = 0;
-int runWidth = 0, runHeight = 0;  // the host's size that the current run was built for
+// The host's size that the picture is built for: read once, at the first question after the
+// run began or the host changed, so that width and height come from one reading, and every
+// ConfigureNotify since is held against that reading. Reading the size afresh for each
+// question let a resize between the width's and the height's reading pass unseen: the second
+// reading already matched the event, while the picture kept the old width.
+int runWidth = 0, runHeight = 0;
+bool sizeRead = false;
 bool restartWanted = false;
 
 bool Exists(Window window) {
@@ -34,6 +40,8 @@ bool HostIn(unsigned long window, std::string& error) {
         XWindowAttributes attributes{};
         const bool found = XGetWindowAttributes(Dpy(), named, &attributes) != 0;
         // The host resizes its window with the screen, a preview with its dialog: follow it.
+        // The watch comes before the size is first read (HostSize), so every change after
+        // that reading sends an event.
         if (found) XSelectInput(Dpy(), named, StructureNotifyMask);
         if (!found || trap.Failed()) {
             char text[64];
@@ -50,18 +58,26 @@ bool HostIn(unsigned long window, std::string& error) {
 Window HostWindow() { return host; }
 
 bool HostSize(int& width, int& height) {
-    ErrorTrap trap;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned w = 0, h = 0, border = 0, depth = 0;
-    if (!XGetGeometry(Dpy(), host, &root, &x, &y, &w, &h, &border, &depth) || trap.Failed()) return false;
-    width = runWidth = static_cast<int>(w);
-    height = runHeight = static_cast<int>(h);
+    if (!sizeRead) {
+        ErrorTrap trap;
+        Window root = 0;
+        int x = 0, y = 0;
+        unsigned w = 0, h = 0, border = 0, depth = 0;
+        if (!XGetGeometry(Dpy(), host, &root, &x, &y, &w, &h, &border, &depth) || trap.Failed()) return false;
+        runWidth = static_cast<int>(w);
+        runHeight = static_cast<int>(h);
+        sizeRead = true;
+    }
+    width = runWidth;
+    height = runHeight;
     return true;
 }
 
 void FollowHost(const XConfigureEvent& event) {
-    if (host == 0 || event.window != host || (event.width == runWidth && event.height == runHeight)) return;
+    // Before the first reading there is nothing to compare: that reading will be the new size.
+    if (host == 0 || !sizeRead || event.window != host || (event.width == runWidth && event.height == runHeight))
+        return;
+    // The event is the new reading, width and height together.
     runWidth = event.width;
     runHeight = event.height;
     for (auto& [window, info] : Windows()) {

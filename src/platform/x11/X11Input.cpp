@@ -151,6 +151,7 @@ std::uint16_t VirtualKeyOf(XKeyEvent& event) {
 }
 
 void HandleEvent(XEvent& event) {
+    RouteCoverEvent(event);  // the other monitors' input is the saver's
     Display* display = Dpy();
     Window window = event.xany.window;
     switch (event.type) {

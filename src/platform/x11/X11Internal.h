@@ -55,7 +55,7 @@ bool DirectPixels();
 void SetTitle(Window window, const std::string& title);
 
 // ---- our windows (X11Window.cpp) -------------------------------------------------------
-enum class Kind { App, Child, Popup, Managed, MessageBox };
+enum class Kind { App, Child, Popup, Managed, MessageBox, Cover };
 
 struct WindowInfo {
     Platform::MessageTarget* Target = nullptr;  // nullptr once detached
@@ -70,7 +70,7 @@ struct WindowInfo {
     bool NeedsPaint = false;
     bool DestroyedByUs = false;
     bool DestroySent = false;
-    bool Hosted = false;        // the saver's window inside a host's window (X11Hosted.cpp)
+    bool Hosted = false;        // inside another client's window: a host's (X11Hosted.cpp), the preview's
     std::uint32_t LastRaise = 0;
 };
 
@@ -84,6 +84,28 @@ bool IsOutermost(Window window, const WindowInfo& info);
 void KeepAbove(Window window, WindowInfo& info);
 // The client area's size: ours as last asked for, another client's from the server.
 bool ClientSize(Window window, int& width, int& height);
+
+// ---- the monitors (X11Monitors.cpp) ---------------------------------------------------
+struct MonitorRect { int X = 0, Y = 0, Width = 0, Height = 0; };  // on the root window
+// The primary monitor first, then the others, as the server lists them (RandR's monitors);
+// empty with a single monitor or a server that lists none.
+const std::vector<MonitorRect>& Monitors();
+// The monitor the saver's screen is; false where the X screen (or a host's window) is it.
+bool PrimaryMonitor(MonitorRect& primary);
+// Where screen coordinates start on the root window: the primary monitor's corner, as on
+// Windows, where the primary monitor's corner is 0, 0 (0, 0 without one, or in a hosted run).
+int OriginX();
+int OriginY();
+
+// ---- the other monitors' covers (X11Covers.cpp) ----------------------------------------
+// The saver's full-screen window: a topmost pop-up of the primary monitor's size that takes
+// the input, on a screen of several monitors.
+bool IsSaverScreen(const WindowInfo& info);
+void ShowCovers(Window saver);        // black windows over the other monitors, mapped
+void StackCoversUnder(Window saver);  // just beneath the saver's window, which was raised
+void RemoveCoversOf(Window saver);    // when the saver's window hides or goes
+// Input on a cover becomes input on the saver's window, in its client coordinates.
+void RouteCoverEvent(XEvent& event);
 
 // ---- input (X11Input.cpp) --------------------------------------------------------------
 void HandleEvent(XEvent& event);  // translates and delivers; never throws
@@ -109,7 +131,8 @@ void Post(Window window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t
 // False, with a line in `error`, when there is no such window.
 bool HostIn(unsigned long host, std::string& error);
 Window HostWindow();  // 0 when no host named a window
-// The host's window's size now; the run is taken to be built for it.
+// The host's window's size for the run: read at the first question, then the same answer until
+// a ConfigureNotify of another size asks for a new reading.
 bool HostSize(int& width, int& height);
 void FollowHost(const XConfigureEvent& event);  // the host's window changed its size
 // An X error that the program did not trap: in a hosted run, the loss of the host's window

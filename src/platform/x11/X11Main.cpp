@@ -1,6 +1,7 @@
 // Starting the X11 backend: the display is opened, a host's window (--root, --window-id) is
 // found, and the program runs; a hosted run that the host reset runs again.
 #include "X11Internal.h"
+#include "framework/Startup.h"
 #include "platform/linux/DisplayStart.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ bool Start(const HostArguments::Invocation& run, std::string& error) {
 
 int Run() {
     int exitCode = 0;
-    do exitCode = Platform::ApplicationMain();
+    do exitCode = ApplicationMain();
     while (TakeRestart());
     return exitCode;
 }

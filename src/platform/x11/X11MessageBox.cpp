@@ -138,8 +138,9 @@ Window CreateBox(const BoxLayout& layout, const std::string& caption, Platform::
     attributes.colormap = TheColormap();
     attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | StructureNotifyMask | FocusChangeMask;
-    const int x = (Platform::ScreenWidth() - layout.width) / 2;
-    const int y = (Platform::ScreenHeight() - layout.height) / 2;
+    // In the middle of the primary monitor, where the saver is.
+    const int x = OriginX() + (Platform::ScreenWidth() - layout.width) / 2;
+    const int y = OriginY() + (Platform::ScreenHeight() - layout.height) / 2;
     Window box = XCreateWindow(display, Root(), x, y, static_cast<unsigned>(layout.width),
                                static_cast<unsigned>(layout.height), 0, TheDepth(), InputOutput, TheVisual(),
                                CWBackPixel | CWBorderPixel | CWColormap | CWEventMask, &attributes);

@@ -1,5 +1,6 @@
-// The screen's size: the default X screen, which the saver covers; in a hosted run the host's
-// window, so the saver's full-screen rules make the picture for that window. And its pixels
+// The screen's size: the primary monitor where RandR names several (X11Monitors.cpp), else
+// the default X screen; the saver covers it. In a hosted run the host's window, so the
+// saver's full-screen rules make the picture for that window. And its pixels
 // per inch as the desktop set them for fonts (Xft.dpi).
 #include "X11Internal.h"
 
@@ -11,12 +12,16 @@ using namespace X11Backend;
 int ScreenWidth() {
     int width = 0, height = 0;
     if (HostWindow() != 0 && HostSize(width, height)) return width;
+    MonitorRect primary;
+    if (PrimaryMonitor(primary)) return primary.Width;
     return DisplayWidth(Dpy(), ScreenNumber());
 }
 
 int ScreenHeight() {
     int width = 0, height = 0;
     if (HostWindow() != 0 && HostSize(width, height)) return height;
+    MonitorRect primary;
+    if (PrimaryMonitor(primary)) return primary.Height;
     return DisplayHeight(Dpy(), ScreenNumber());
 }
 

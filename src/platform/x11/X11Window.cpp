@@ -100,12 +100,19 @@ void UpdateMapping(Window window, WindowInfo& info) {
             XMapWindow(display, window);
             // On the bare root window it is the desktop's background, below every window.
             if (info.Parent == Root()) XLowerWindow(display, window);
-        } else if (info.Type == Kind::Popup || info.Topmost) XMapRaised(display, window);
-        else XMapWindow(display, window);
+        } else if (info.Type == Kind::Popup || info.Topmost) {
+            // The other monitors go black with the saver, beneath it.
+            if (IsSaverScreen(info)) ShowCovers(window);
+            XMapRaised(display, window);
+            StackCoversUnder(window);
+        } else {
+            XMapWindow(display, window);
+        }
         if (info.Type == Kind::Popup && !info.NoActivate && info.Activate) TakeInput(window);
     } else if (info.Type == Kind::Managed) {
         XWithdrawWindow(display, window, ScreenNumber());
     } else {
+        RemoveCoversOf(window);
         XUnmapWindow(display, window);
     }
 }
@@ -115,6 +122,12 @@ void Resize(Window window, WindowInfo& info, int width, int height) {
     info.Height = std::max(0, height);
     XResizeWindow(Dpy(), window, std::max(1, info.Width), std::max(1, info.Height));
 }
+
+// Screen coordinates start at the primary monitor's corner (X11Monitors.cpp): a top-level
+// window of ours lies that far off on the root window. Inside another window nothing moves.
+bool OnScreen(Window parent, bool hosted) { return parent == Root() && !hosted; }
+int RootX(Window parent, bool hosted, int x) { return OnScreen(parent, hosted) ? x + OriginX() : x; }
+int RootY(Window parent, bool hosted, int y) { return OnScreen(parent, hosted) ? y + OriginY() : y; }
 
 bool ContainedIn(const WindowInfo& info, Window ancestor) {
     for (Window parent = info.Parent; parent;) {
@@ -186,6 +199,7 @@ void KeepAbove(Window window, WindowInfo& info) {
     if (raise) {
         info.LastRaise = now ? now : 1;
         XRaiseWindow(display, window);
+        StackCoversUnder(window);
     }
 }
 
@@ -243,12 +257,16 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
         if (!Plausible(params.Parent)) return 0;
         parent = static_cast<Window>(params.Parent);
     }
+    // The preview (/p) in another client's window leaves the input to that client as well:
+    // it takes no keys, which X would hand it first while the pointer is over it, and never
+    // the focus, which would leave the host's own dialog deaf to its keys.
+    const bool inForeignWindow = hosted || (kind == Kind::Child && !Find(parent));
     XSetWindowAttributes attributes{};
     unsigned long mask = CWBackPixel | CWBorderPixel | CWColormap | CWEventMask;
     attributes.background_pixel = PixelOf(params.Background);
     attributes.border_pixel = 0;
     attributes.colormap = TheColormap();
-    attributes.event_mask = hosted ? HostedEventMask : EventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
+    attributes.event_mask = inForeignWindow ? HostedEventMask : EventMask | (kind == Kind::Popup ? VisibilityChangeMask : 0);
     // A child of the bare root window is a top-level one: no window manager may frame it.
     if (kind == Kind::Popup || (hosted && parent == Root())) {
         attributes.override_redirect = True;
@@ -258,7 +276,8 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     {
         // The parent of a child may be another client's window that is already gone.
         ErrorTrap trap;
-        window = XCreateWindow(display, parent, params.X, params.Y, static_cast<unsigned>(std::max(1, params.Width)),
+        window = XCreateWindow(display, parent, RootX(parent, hosted, params.X), RootY(parent, hosted, params.Y),
+                               static_cast<unsigned>(std::max(1, params.Width)),
                                static_cast<unsigned>(std::max(1, params.Height)), 0, TheDepth(), InputOutput,
                                TheVisual(), mask, &attributes);
         if (trap.Failed()) return 0;
@@ -271,12 +290,13 @@ Handle CreateNativeWindow(const WindowSpec& params, MessageTarget* target) {
     info.Height = std::max(0, params.Height);
     info.Topmost = (params.ExStyle & WS_EX_TOPMOST) != 0;
     info.NoActivate = (params.ExStyle & WS_EX_NOACTIVATE) != 0;
-    info.Hosted = hosted;
+    info.Hosted = inForeignWindow;
     if (kind != Kind::Child) SetCommonProperties(window, params.Caption);
     if (kind == Kind::Managed) {
         Atom deleteWindow = AtomOf("WM_DELETE_WINDOW");
         XSetWMProtocols(display, window, &deleteWindow, 1);
-        SetFixedSize(window, params.X, params.Y, params.Width, params.Height);
+        SetFixedSize(window, RootX(parent, hosted, params.X), RootY(parent, hosted, params.Y), params.Width,
+                     params.Height);
         if (XWMHints* hints = XAllocWMHints()) {
             hints->flags = InputHint | StateHint | (appWindow ? WindowGroupHint : 0);
             hints->input = True;
@@ -313,6 +333,7 @@ void DestroyNativeWindow(Handle handle) {
         }
     }
     if (window == appWindow) appWindow = 0;
+    RemoveCoversOf(window);
     XDestroyWindow(Dpy(), window);  // the entry goes when the server confirms (DestroyNotify)
     XFlush(Dpy());
 }
@@ -361,8 +382,8 @@ bool OuterRect(Handle handle, Rect& rect) {
         outerWidth = info->Width;
         outerHeight = info->Height;
     }
-    rect.Left = rootX - static_cast<int>(border);
-    rect.Top = rootY - static_cast<int>(border);
+    rect.Left = rootX - static_cast<int>(border) - OriginX();
+    rect.Top = rootY - static_cast<int>(border) - OriginY();
     rect.Right = rect.Left + outerWidth;
     rect.Bottom = rect.Top + outerHeight;
     return true;
@@ -380,6 +401,8 @@ void MoveNativeWindow(Handle handle, int x, int y, int width, int height) {
         return;
     }
     if (info->DestroyedByUs) return;
+    x = RootX(info->Parent, info->Hosted, x);
+    y = RootY(info->Parent, info->Hosted, y);
     if (info->Type == Kind::Managed) SetFixedSize(window, x, y, width, height);
     XMoveWindow(Dpy(), window, x, y);
     Resize(window, *info, width, height);
@@ -392,6 +415,10 @@ bool PlaceWindow(Handle handle, Handle insertAfter, int x, int y, int cx, int cy
     Display* display = Dpy();
     WindowInfo* info = Find(window);
     ErrorTrap trap;
+    if (info) {
+        x = RootX(info->Parent, info->Hosted, x);
+        y = RootY(info->Parent, info->Hosted, y);
+    }
     if (!(flags & SWP_NOMOVE)) XMoveWindow(display, window, x, y);
     if (!(flags & SWP_NOSIZE)) {
         if (info) Resize(window, *info, cx, cy);

@@ -2,6 +2,8 @@
 // text code calls. All or nothing, so a caller never meets a missing function.
 #include "X11XftLibrary.h"
 
+#include "platform/posix/LoadedLibrary.h"
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -12,19 +14,10 @@ namespace {
 
 template <typename Function>
 bool Find(void* library, const char* name, Function& slot, std::string& error) {
-    slot = reinterpret_cast<Function>(dlsym(library, name));
-    if (slot == nullptr) error = std::string("no ") + name + " in the library";
-    return slot != nullptr;
+    return Posix::FindFunction(library, name, slot, error);
 }
 
-void* Open(const char* name, std::string& error) {
-    void* library = dlopen(name, RTLD_LAZY | RTLD_LOCAL);
-    if (library == nullptr) {
-        const char* reason = dlerror();
-        error = reason != nullptr ? reason : std::string("cannot load ") + name;
-    }
-    return library;
-}
+void* Open(const char* name, std::string& error) { return Posix::OpenLibrary(name, error); }
 
 }  // namespace
 

@@ -7,7 +7,8 @@
 #            our memory, as a server on another machine does.
 #   notes_x11.sh PRISM_CHORUS NOTES_CHECK [shared|plain|refused]
 set -uo pipefail
-program=$1 checker=$2 server=${3:-shared}
+PRISM=$1 checker=$2 server=${3:-shared}
+prism_log=/dev/stderr
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/shots.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/prism-notes.XXXXXX")
@@ -33,8 +34,8 @@ for mode in fixed cycling; do
         printf '[Software\\Brightloom]\n[Software\\Brightloom\\PrismChorus]\nColor=sz:1\n' \
             >"$XDG_CONFIG_HOME/prism-chorus/settings.ini"
     fi
-    "$program" /s &
-    saver=$!
+    start_prism /s
+    saver=$prism
     # Every note is on the screen after 6 s (119 frames a flight at 20 frames a second).
     sleep 6
     checked=0

@@ -18,20 +18,7 @@ started=()
 host_log=$work/prism.log
 trap end_session EXIT
 
-fail() {
-  echo "FAIL [$case_name]: $*" >&2
-  if [ -s "$work/prism.log" ]; then echo "--- prism-chorus output:" >&2; cat "$work/prism.log" >&2; fi
-  exit 1
-}
-
 need_tools Xvfb xdotool xwininfo import convert
-
-# Starts prism-chorus with the given arguments; its pid goes to $prism.
-start_prism() {
-  "$PRISM" "$@" >>"$work/prism.log" 2>&1 &
-  prism=$!
-  started+=("$prism")
-}
 
 visible_window_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
 has_window() { [ -n "$(visible_window_of "$1")" ]; }
@@ -396,10 +383,9 @@ case_no_text_library() {
   fi
   : >"$work/empty"
   without_xft() {
-    unshare --mount --propagation private -- sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' \
-      sh "$work/empty" "$library" "$PRISM" "$@" >>"$work/prism.log" 2>&1 &
-    prism=$!
-    started+=("$prism")
+    local prism_wrapper=(unshare --mount --propagation private -- sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
+                         sh "$work/empty" "$library")
+    start_prism "$@"
   }
   export XDG_CONFIG_HOME=$work/config
   without_xft /c
@@ -482,6 +468,73 @@ case_sigpipe_ignored() {
   echo "ok: SIGPIPE leaves the saver running"
   kill -TERM "$prism"
   expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+}
+
+# A signal its starter left ignored stays ignored (nohup; a shell's background job for
+# SIGINT); one left at its default ends the dialog through its normal close, with 0.
+case_ignored_signals_stay_ignored() {
+  local wrapper signal ends
+  # wrapper (words) | signal | whether it ends the dialog
+  while IFS='|' read -r wrapper signal ends; do
+    local prism_wrapper=()
+    # shellcheck disable=SC2206  # the wrapper is words
+    [ -z "$wrapper" ] || prism_wrapper=($wrapper)
+    start_dialog /c
+    kill -"$signal" "$prism"
+    if [ "$ends" = yes ]; then
+      expect_exit_0 "$prism" 3000 "dialog after SIG$signal, started plainly"
+      continue
+    fi
+    sleep 1
+    running "$prism" || fail "the dialog started with '$wrapper' ended on SIG$signal"
+    has_window "$prism" || fail "the dialog started with '$wrapper' lost its window on SIG$signal"
+    echo "ok: the dialog started with '$wrapper' stays open after SIG$signal"
+    click_client $cancel_button
+    expect_exit_0 "$prism" 3000 "dialog started with '$wrapper' after cancel"
+  done <<'EOF'
+nohup|HUP|no
+env --ignore-signal=INT|INT|no
+|HUP|yes
+|INT|yes
+EOF
+}
+
+# The program the link starts gets the signal settings any program expects: nothing ignored
+# that its starter did not ignore (SIGPIPE, which we ignore, at its default) and nothing
+# blocked, even when we were started with a signal blocked. A stand-in xdg-open, first on
+# PATH, records its own settings as it starts.
+case_link_opener_signals() {
+  mkdir -p "$work/bin"
+  cat >"$work/bin/xdg-open" <<'EOF'
+#!/bin/sh
+exec grep '^Sig\(Ign\|Blk\):' /proc/self/status >"$OPENER_RECORD"
+EOF
+  chmod +x "$work/bin/xdg-open"
+  export PATH="$work/bin:$PATH"
+  local blocked then ignored record
+  # signals blocked at our start | what runs us after that | SigIgn the opener must have
+  # (SIGHUP is bit 0)
+  while IFS='|' read -r blocked then ignored; do
+    record=$work/opener-$RANDOM
+    local prism_wrapper=()
+    # shellcheck disable=SC2206  # $then is words
+    prism_wrapper=(env --block-signal="$blocked" OPENER_RECORD="$record" $then)
+    start_dialog /c
+    click_client 30 166  # the link: the address under the badge
+    wait_until 5000 grep -q '^SigBlk' "$record" || fail "no opener started after a click on the link ($then)"
+    # Signals 32 and 33 are the C library's own (no program of it can use them); its
+    # posix_spawn leaves them ignored in every child it starts, so they are not looked at.
+    local ours
+    ours=$(printf '%016x' $((0x$(sed -n 's/^SigIgn:[[:space:]]*//p' "$record") & ~0x180000000)))
+    [ "$ours" = "$ignored" ] || fail "the opener has $(grep SigIgn "$record"), not $ignored ($then)"
+    grep -qx 'SigBlk:[[:space:]]*0000000000000000' "$record" || fail "the opener has $(grep SigBlk "$record") ($then)"
+    echo "ok: started with SIG$blocked blocked${then:+ under $then}, the opener has $(tr '\n\t' '  ' <"$record")"
+    click_client $cancel_button
+    expect_exit_0 "$prism" 3000 "dialog after cancel"
+  done <<'EOF'
+USR2,ALRM||0000000000000000
+USR2|nohup|0000000000000001
+EOF
 }
 
 # The X server going away ends the run with 0 and nothing else.

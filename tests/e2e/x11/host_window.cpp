@@ -10,6 +10,8 @@
 //                             it: the preview shows its host just before it makes its own
 //                             window there, so the host is gone in between
 //   --vanish-at-child         destroys its window as soon as a child appears in it
+//   --record-keys             writes "key NAME" to stderr for every key pressed while the
+//                             window, or a window inside it that leaves keys to it, has the focus
 #include <X11/Xlib.h>
 
 #include <csignal>
@@ -30,7 +32,7 @@ bool SizeFits(unsigned width, unsigned height) { return width && height && width
 int main(int argc, char** argv) {
     unsigned width = 152, height = 112;
     int x = 100, y = 80;
-    bool inputOnly = false, vanishWhenShown = false, vanishAtChild = false;
+    bool inputOnly = false, vanishWhenShown = false, vanishAtChild = false, recordKeys = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[++i], "%ux%u", &width, &height) == 2 &&
             SizeFits(width, height))
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--input-only")) inputOnly = true;
         else if (!std::strcmp(argv[i], "--vanish-when-shown")) vanishWhenShown = true;
         else if (!std::strcmp(argv[i], "--vanish-at-child")) vanishAtChild = true;
+        else if (!std::strcmp(argv[i], "--record-keys")) recordKeys = true;
         else {
             const int given = argv[i][0] != '-' ? std::sscanf(argv[i], "%ux%u+%d+%d", &width, &height, &x, &y) : 0;
             if ((given == 2 || given == 4) && SizeFits(width, height)) continue;
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     const Window root = RootWindow(display, screen);
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0x404040;
-    attributes.event_mask = (vanishAtChild ? SubstructureNotifyMask : 0) | (vanishWhenShown ? StructureNotifyMask : 0);
+    attributes.event_mask = (vanishAtChild ? SubstructureNotifyMask : 0) | (vanishWhenShown ? StructureNotifyMask : 0) |
+                            (recordKeys ? KeyPressMask : 0);
     Window window = inputOnly ? XCreateWindow(display, root, x, y, width, height, 0, 0, InputOnly, CopyFromParent,
                                               CWEventMask, &attributes)
                               : XCreateWindow(display, root, x, y, width, height, 0, CopyFromParent, InputOutput,
@@ -75,6 +79,11 @@ int main(int argc, char** argv) {
             XNextEvent(display, &event);
             vanish |= (vanishAtChild && event.type == CreateNotify && event.xcreatewindow.parent == window) ||
                       (vanishWhenShown && event.type == MapNotify && event.xmap.window == window);
+            if (event.type == KeyPress) {
+                const char* symbol = XKeysymToString(XLookupKeysym(&event.xkey, 0));
+                std::fprintf(stderr, "key %s\n", symbol ? symbol : "unknown");
+                std::fflush(stderr);
+            }
         }
         if (vanish && window) {
             XDestroyWindow(display, window);

@@ -1,5 +1,6 @@
-// The program's entry: turns the screen-saver host's switch into a mode, makes the run's one
-// window and runs the message loop until it closes. Every path ends with 0.
+// The program's modes: ProgramMain turns the screen-saver host's switch into a mode (saver,
+// preview, settings dialog, password request), makes the run's one window and runs the message
+// loop until it closes. Every path ends with 0. The process's main is the backend's.
 #include <cstdint>
 #include <string>
 
@@ -7,11 +8,20 @@
 #include "Settei.h"
 #include "framework/Application.h"
 #include "framework/Forms.h"
+#include "framework/Registry.h"
 #include "framework/Startup.h"
 #include "framework/SysUtils.h"
 #include "framework/WinApi.h"
 
 namespace {
+
+// A Linux screen-saver host's settings page chooses the colours for one run: its switch
+// follows the saver's (--cycle, --random). The setting is held for the run, never stored.
+void HoldHostColours() {
+    const std::string Choice = ParamStr(2);
+    if (Choice != "--cycle" && Choice != "--random") return;
+    TRegIniFile::FixInteger("Software\\Brightloom", "PrismChorus", "Color", Choice == "--cycle" ? 1 : 0);
+}
 
 void RunPreview() {
     // One preview at a time: a second start leaves silently.
@@ -54,6 +64,7 @@ int ProgramMain() {
             Application->CreateForm(SetteiForm);
             Application->Run();
         } else if (Mode == "/S" || Mode == "-S") {
+            HoldHostColours();
             Application->CreateForm(SaverForm);
             Application->Run();
         } else if (Mode == "/P" || Mode == "-P") {

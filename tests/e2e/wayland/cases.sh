@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# One end-to-end case of the Linux program on Wayland, named by $1: it starts a headless sway of
+# its own (weston for the case without layer shell), runs the real prism-chorus ($PRISM) as that
+# compositor's user, drives it with wtype and our virtual pointer ($POINTER_HELPER) and checks
+# it with grim screenshots. The cases live in cases/, one file per concern. Everything started
+# here is ended on the way out, also on failure.
+# Screenshots are kept in $ARTIFACTS for a person to look at. A case skips (77) only where the
+# machine lacks a tool it needs.
+set -euo pipefail
+
+: "${PRISM:?PRISM must name the prism-chorus binary}"
+case_name=${1:?which case}
+artifacts=${ARTIFACTS:-}
+artifact_prefix=$case_name-
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../lib.sh"
+source "$here/sway.sh"
+
+# What a case needs that the machine may lack: a skip, said plainly, never a silent pass.
+needs() {  # tool...
+  local missing
+  missing=$( (need_tools "$@") 2>&1) || { echo "SKIP: $missing"; exit 77; }
+}
+needs_keyboard_helper() {
+  [ -n "${KEYBOARD_HELPER:-}" ] && [ -x "$KEYBOARD_HELPER" ] ||
+    { echo "SKIP: the keyboard helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
+  keyboard_helper=$(stage "$KEYBOARD_HELPER")
+}
+needs_pointer_helper() {
+  [ -n "${POINTER_HELPER:-}" ] && [ -x "$POINTER_HELPER" ] ||
+    { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
+  pointer_helper=$(stage "$POINTER_HELPER")
+}
+if [ "$case_name" = weston_fallback ]; then
+  needs weston weston-info weston-screenshooter
+else
+  needs sway swaymsg grim wtype foot jq
+fi
+[ "$case_name" != harness ] || needs weston-simple-shm
+needs convert identify setpriv
+if [ "${PRISM_WAYLAND:-1}" = 0 ] && [ "$case_name" != harness ]; then
+  echo "SKIP: prism-chorus was built without its Wayland backend (libwayland-dev or wayland-protocols missing)"
+  exit 77
+fi
+
+# Under /tmp, which every user may pass through: the compositor's user must reach it.
+work=$(mktemp -d /tmp/prism-e2e-wl.XXXXXX)
+started=()
+trap session_end EXIT
+session_begin
+# The copy of the program the session's user can run.
+PRISM=$(stage "$PRISM")
+
+# Starts prism-chorus (lib.sh's start_prism) as the session's user in the session's
+# environment, with the given arguments; environment words (NAME=VALUE) may come first. Its
+# pid goes to $saver; each run logs to a file of its own, prism-N.log.
+runs=0
+run_prism() {  # [NAME=VALUE...] [arguments]
+  local settings=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do settings+=("$1"); shift; done
+  runs=$((runs + 1))
+  prism_log=$work/prism-$runs.log
+  prism_wrapper=(${wl_as[@]+"${wl_as[@]}"} env -i "${session_environment[@]}"
+    ${wl_display:+WAYLAND_DISPLAY=$wl_display} ${settings[@]+"${settings[@]}"})
+  start_prism "$@"
+  saver=$prism
+}
+
+# cases/shared.sh holds what the cases share.
+for concern in shared harness input outputs starters backends; do
+  # shellcheck source=/dev/null
+  source "$here/cases/$concern.sh"
+done
+
+declare -F "case_$case_name" >/dev/null || fail "no case named $case_name"
+"case_$case_name"
+echo "passed: $case_name"

@@ -1,0 +1,72 @@
+# Sourced by ../cases.sh: the display backend (the switch that forces one, and weston's
+# fallback without layer shell).
+
+# The backend switch refuses clearly: Wayland with no compositor to reach, X11 under sway with
+# no X server: one line on stderr each, exit 1.
+case_backend_switch() {
+  sway_start
+  expect_refusal() {  # what, then the command's words
+    local what=$1 rc=0
+    shift
+    as_user "$@" >"$work/out.txt" 2>"$work/err.txt" || rc=$?
+    [ "$rc" -eq 1 ] || fail "$what: exit code $rc, not 1 ($(cat "$work/err.txt"))"
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "$what: stderr is not one line: $(cat "$work/err.txt")"
+    [ ! -s "$work/out.txt" ] || fail "$what: wrote to stdout: $(cat "$work/out.txt")"
+    echo "ok: $what: exit 1, '$(cat "$work/err.txt")'"
+  }
+  # A runtime folder of the user's with no compositor's socket in it.
+  local display=$wl_display empty=$work/home/empty-run
+  mkdir -m 700 "$empty"
+  chown --reference="$work/home" "$empty"
+  wl_display=
+  expect_refusal "--backend wayland with no WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" "$PRISM" --backend wayland /s
+  expect_refusal "--backend wayland with no compositor on WAYLAND_DISPLAY" XDG_RUNTIME_DIR="$empty" \
+    WAYLAND_DISPLAY=wayland-0 "$PRISM" --backend wayland /s
+  wl_display=$display
+  expect_refusal "--backend x11 under sway with no X server" "$PRISM" --backend x11 /s
+}
+
+# Under weston (headless; no layer shell) the saver falls back to a full-screen xdg toplevel:
+# its protocol log shows it ask for full screen, acknowledge a configure of the output's size
+# and commit a buffer of that size after it; weston's own screenshot shows its panel and
+# wallpaper gone; SIGTERM ends it with 0. What could not be shown here: the notes themselves
+# (weston's screenshot of the saver's XRGB buffer has alpha 0, and the picture is saved
+# premultiplied, so every colour reads as transparent black), and the input rules (headless
+# weston has no seat and offers no virtual input).
+case_weston_fallback() {
+  weston_start 1280x720
+  # The desktop before: weston's panel and background, far from black, so "covered" means something.
+  desktop_drawn() { [ "$(colours_in "$(weston_shot desktop)" 0 0 1280 720 | wc -l)" -gt 10 ]; }
+  wait_until 5000 desktop_drawn || fail "weston's desktop shows nothing"
+  run_prism WAYLAND_DEBUG=1 /s
+  local log=$work/prism-$runs.log
+  wait_until 8000 grep -q 'wl_surface@[0-9]*\.commit()' "$log" || fail "the saver committed no surface"
+  ! grep -q 'zwlr_layer_shell' "$log" || fail "weston offered a layer shell: this case would test nothing"
+  grep -q -- '-> xdg_toplevel@[0-9]*\.set_fullscreen(' "$log" || fail "the toplevel did not ask for full screen"
+  local configure ack
+  configure=$(grep -n 'xdg_toplevel@[0-9]*\.configure(1280, 720,' "$log" | head -n 1 | cut -d: -f1)
+  [ -n "$configure" ] || fail "weston sent no full-screen configure of 1280x720"
+  ack=$(awk -v from="$configure" 'NR > from && /-> xdg_surface@[0-9]+\.ack_configure\(/ {print NR; exit}' "$log")
+  [ -n "$ack" ] || fail "the saver did not acknowledge the configure"
+  grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, 1280, 720, 5120, [0-9]*)' \
+    "$log" ||
+    fail "no 1280x720 buffer was made"
+  awk -v from="$ack" 'NR > from && /-> wl_surface@[0-9]+\.attach\(wl_buffer@/ {a = 1}
+    a && /-> wl_surface@[0-9]+\.commit\(\)/ {found = 1; exit} END {exit !found}' "$log" ||
+    fail "no buffer was attached and committed after the acknowledged configure"
+  echo "ok: a full-screen toplevel, configured 1280x720, acknowledged, and a 1280x720 buffer committed"
+
+  # Flattened onto black: the saver's own pixels read as black (see above), the desktop's do not.
+  weston_covered() {
+    local shot
+    shot=$(weston_shot weston-poll) || return 1
+    convert "$shot" -background black -flatten "$work/flat.png"
+    [ "$(colours_in "$work/flat.png" 0 0 1280 720)" = '#000000' ]
+  }
+  wait_until 8000 weston_covered || fail "weston's panel or wallpaper still shows"
+  weston_shot weston-saver >/dev/null
+  echo "ok: weston's screenshot shows its panel and wallpaper covered"
+  expect_running "$saver" "under weston"
+  kill -TERM "$saver"
+  expect_exit_0 "$saver" 3000 "saver under weston after SIGTERM"
+}

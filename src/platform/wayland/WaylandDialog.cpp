@@ -105,7 +105,13 @@ bool MapDialog(WindowInfo& window) {
     if (const WindowInfo* owner = Find(window.Owner))
         for (const auto& other : owner->Surfaces)
             if (other->Toplevel) xdg_toplevel_set_parent(surface->Toplevel, other->Toplevel);
-    if (G().Decorations) {
+    if (window.Type == Kind::Box) {
+        // The box's picture holds its own title where the compositor draws none.
+        if (G().Decorations) {
+            surface->Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(G().Decorations, surface->Toplevel);
+            zxdg_toplevel_decoration_v1_set_mode(surface->Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+        }
+    } else if (G().Decorations) {
         surface->Decoration = zxdg_decoration_manager_v1_get_toplevel_decoration(G().Decorations, surface->Toplevel);
         zxdg_toplevel_decoration_v1_set_mode(surface->Decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
     } else {

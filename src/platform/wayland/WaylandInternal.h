@@ -113,7 +113,7 @@ struct Surface {
     bool Committed = false;     // something was shown
 };
 
-enum class Kind { App, Saver, Dialog, Hint };
+enum class Kind { App, Saver, Dialog, Hint, Box };
 
 struct WindowInfo {
     Platform::Handle Handle = 0;
@@ -178,6 +178,9 @@ bool PointerOnScreen(Platform::Point& point);
 // The pointer's image over our surfaces: hidden for the saver, the window's shape elsewhere.
 void ApplyPointerShape();
 bool ModifierHeld(int virtualKey);
+
+// ---- message boxes (WaylandMessageBox.cpp) ----------------------------------------------
+Platform::Handle OpenBox();  // the modal box open now, 0 when none
 
 // ---- the queue (WaylandQueue.cpp) -------------------------------------------------------
 void Post(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);

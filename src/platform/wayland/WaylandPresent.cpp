@@ -231,7 +231,7 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
 // Text with FreeType and fontconfig: the faces the X11 dialog gets through Xft, drawn the same.
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color, int x, int y,
                const std::string& text) {
-    return PosixText::RenderText(pixels, width, height, font, color, x, y, text, 1);
+    return PosixText::RenderText(pixels, width, height, font, color, x, y, text, font.Scale);
 }
 
 }  // namespace WaylandPlatform

@@ -133,7 +133,7 @@ void UpdateCovers(WindowInfo& window) {
         return;
     }
     if (!window.Surfaces.empty() || Lost()) return;
-    if (window.Type == Kind::Dialog) {
+    if (window.Type == Kind::Dialog || window.Type == Kind::Box) {
         MapDialog(window);
         return;
     }
@@ -252,7 +252,12 @@ void DestroyNativeWindow(Handle handle) {
 
 bool WindowExists(Handle handle) { return Find(handle) != nullptr; }
 
-int WindowScale(Handle) { return 1; }
+int WindowScale(Handle handle) {
+    // The saver draws in device pixels itself; a dialog and its hint are designed at 96 dpi
+    // and drawn at their output's scale.
+    const WindowInfo* window = Find(handle);
+    return window && !window->Saver ? window->Scale : 1;
+}
 
 void ShowNativeWindow(Handle handle, int command) {
     WindowInfo* window = Find(handle);

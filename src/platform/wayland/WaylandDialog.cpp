@@ -84,6 +84,24 @@ Platform::Rect CloseBox(const WindowInfo& window) {
     return Platform::Rect{right - CloseBoxSize, top, right, top + CloseBoxSize};
 }
 
+xdg_toplevel* ToplevelOf(const WindowInfo& window) {
+    for (const auto& surface : window.Surfaces)
+        if (surface->Toplevel) return surface->Toplevel;
+    return nullptr;
+}
+
+// The toplevel a new one belongs to: its owner's; a box owned by the application (as every
+// box is) belongs to the dialog, so the compositor keeps it above the dialog, as a modal box.
+xdg_toplevel* ParentOf(const WindowInfo& window) {
+    if (const WindowInfo* owner = Find(window.Owner))
+        if (xdg_toplevel* parent = ToplevelOf(*owner)) return parent;
+    if (window.Type != Kind::Box) return nullptr;
+    for (const auto& other : Windows())
+        if (other->Type == Kind::Dialog)
+            if (xdg_toplevel* parent = ToplevelOf(*other)) return parent;
+    return nullptr;
+}
+
 bool Inside(const Platform::Rect& r, double x, double y) {
     return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
 }
@@ -102,9 +120,7 @@ bool MapDialog(WindowInfo& window) {
     xdg_toplevel_add_listener(surface->Toplevel, &ToplevelListener, surface.get());
     xdg_toplevel_set_title(surface->Toplevel, window.Caption.c_str());
     xdg_toplevel_set_app_id(surface->Toplevel, "prism-chorus");
-    if (const WindowInfo* owner = Find(window.Owner))
-        for (const auto& other : owner->Surfaces)
-            if (other->Toplevel) xdg_toplevel_set_parent(surface->Toplevel, other->Toplevel);
+    if (xdg_toplevel* parent = ParentOf(window)) xdg_toplevel_set_parent(surface->Toplevel, parent);
     if (window.Type == Kind::Box) {
         // The box's picture holds its own title where the compositor draws none.
         if (G().Decorations) {

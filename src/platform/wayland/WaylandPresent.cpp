@@ -31,12 +31,19 @@ void OnFrameDone(void* data, wl_callback* callback, uint32_t) {
 }
 const wl_callback_listener FrameListener = {OnFrameDone};
 
+// Only the saver's picture is paced by the compositor's frames: it changes 20 times a second.
+// A dialog, a hint or a box changes on input alone, and each change is shown at once (a popup
+// the compositor has not shown yet may never call back for its first frame).
+bool Paced(const Surface& surface) { return surface.Window == nullptr || surface.Window->Saver; }
+
 void Commit(Surface& surface) {
     surface.CommitWanted = false;
     if (surface.Current < 0) return;
     surface.Buffers[surface.Current].Busy = true;
-    surface.Frame = wl_surface_frame(surface.Proxy);
-    wl_callback_add_listener(surface.Frame, &FrameListener, &surface);
+    if (Paced(surface)) {
+        surface.Frame = wl_surface_frame(surface.Proxy);
+        wl_callback_add_listener(surface.Frame, &FrameListener, &surface);
+    }
     wl_surface_commit(surface.Proxy);
     surface.Committed = true;
 }

@@ -32,7 +32,7 @@ needs_pointer_helper() {
     { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
   pointer_helper=$(stage "$POINTER_HELPER")
 }
-if [ "$case_name" = weston_fallback ]; then
+if [ "$case_name" = weston_fallback ] || [ "$case_name" = dialog_weston ]; then
   needs weston weston-info weston-screenshooter
 else
   needs sway swaymsg grim wtype foot jq
@@ -68,7 +68,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends; do
+for concern in shared harness input outputs starters backends dialog; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

@@ -99,9 +99,11 @@ still_open() {  # what
   dialog_shown || fail "$1: the dialog is no longer shown"
 }
 
+# sway draws title bars (as on a person's desktop), so that the screenshots show its decoration
+# of the dialog.
 dialog_session() {  # [WxH [scale]]: sway with the dialog's output, and no X anywhere
   needs_pointer_helper
-  sway_start "${1:-1280x720}"
+  sway_start "${1:-1280x720}" "default_border normal" "default_floating_border normal"
   layout_width=1280 layout_height=720
   if [ -n "${2:-}" ]; then
     output_mode HEADLESS-1 "$1" "$2"
@@ -152,7 +154,12 @@ case_dialog_looks_right() {
     fail "the dialog did not ask for sway's decorations (xdg-decoration)"
   grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$dialog_log" ||
     fail "sway did not configure server-side decorations"
-  echo "ok: an xdg toplevel '$dialog_title', 250x217, decorated by sway"
+  local border
+  border=$(as_user swaymsg -t get_tree -r | jq -r --argjson id "$dialog_con" '.. | objects | select(.id? == $id) |
+    "\(.border) \(.type) \(.deco_rect.height)"')
+  [[ $border == "normal floating_con "* ]] && [ "${border##* }" -gt 0 ] ||
+    fail "sway does not float the dialog under a title bar (border, node type, title bar height: $border)"
+  echo "ok: an xdg toplevel '$dialog_title', 250x217, floating under sway's title bar"
   output_shot dialog-desktop HEADLESS-1 >/dev/null
   local shot
   shot=$(dialog_shot dialog)
@@ -380,8 +387,8 @@ case_dialog_hint() {
 }
 
 # At 200 % the dialog is 500x434 device pixels and its words are drawn at that size: not the
-# 100 % words enlarged (their edges would be 2x2 blocks), and the same words (at half size they
-# look like the 100 % ones, so no glyph turned into a box). The choice still saves.
+# 100 % words enlarged (their edges would be 2x2 blocks), and the same words (halved, each glyph
+# looks like its 100 % self, so none turned into a box). Clicks land where they did at 100 %.
 case_dialog_scale_2() {
   dialog_session
   start_dialog /c
@@ -395,12 +402,13 @@ case_dialog_scale_2() {
   start_dialog /c
   local large
   large=$(dialog_shot scale-2)
+  local w h
   read -r w h < <(image_size "$large")
   [ "$w $h" = "500 434" ] || fail "the dialog's shot at 200 % is ${w}x$h"
   convert "$small" -sample 200% "$work/scale-1-enlarged.png"
   keep_artifact "$work/scale-1-enlarged.png" "${artifact_prefix}scale-1-enlarged.png"
   # The words: the group's caption, the two choices, the link and the buttons' captions.
-  local region rx ry rw rh blocks fine words=0
+  local region rx ry rw rh blocks worst
   for region in "24 64 80 14" "40 78 180 36" "12 160 225 12" "46 188 55 17" "151 188 55 17"; do
     read -r rx ry rw rh <<<"$region"
     convert "$large" -crop "$((2 * rw))x$((2 * rh))+$((2 * rx))+$((2 * ry))" +repage "$work/words.png"
@@ -408,13 +416,16 @@ case_dialog_scale_2() {
     blocks=$(convert "$work/words.png" -sample 50% -sample 200% png:- |
       compare -metric AE "$work/words.png" - null: 2>&1) || true
     [ "${blocks%%.*}" -gt 20 ] || fail "the words at $region are 100 % words enlarged ($blocks pixels differ from 2x2 blocks)"
-    # Halved, they are the 100 % words: a box in place of a glyph would not be.
-    fine=$(convert "$work/words.png" -colorspace gray -resize 50% png:- |
-      compare -metric RMSE - <(convert "$small" -crop "${rw}x$rh+$rx+$ry" +repage -colorspace gray png:-) null: 2>&1 |
-      sed 's/.*(\(.*\))/\1/') || true
-    awk -v e="$fine" 'BEGIN {exit !(e < 0.2)}' || fail "the words at $region at 200 % are not those at 100 % (RMSE $fine)"
-    words=$((words + 1))
-    echo "ok: words at $region: $blocks pixels off 2x2 blocks, halved RMSE $fine from 100 %"
+    # Halved, they are the 100 % words, glyph by glyph: the mean difference over each glyph-sized
+    # cell (12x12) stays small; a box or a gap in place of one glyph makes one cell differ by
+    # about 0.1 (0.012 for the 100 % words enlarged and halved again).
+    convert "$small" -crop "${rw}x$rh+$rx+$ry" +repage -colorspace gray "$work/words-1.png"
+    convert "$work/words.png" -colorspace gray -resize 50% "$work/words-halved.png"
+    worst=$(convert "$work/words-halved.png" "$work/words-1.png" -blur 0x1 -compose difference -composite \
+      -colorspace gray -filter box -resize 8.3333% -format '%[fx:maxima]' info:)
+    awk -v e="$worst" 'BEGIN {exit !(e < 0.05)}' ||
+      fail "a glyph of the words at $region at 200 % is not the one at 100 % (a cell differs by $worst)"
+    echo "ok: words at $region: $blocks pixels off 2x2 blocks; halved, no glyph cell differs by more than $worst"
   done
   click_client $cycle_choice
   click_client $save_button

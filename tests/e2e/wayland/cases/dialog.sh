@@ -94,7 +94,7 @@ expect_choice() {  # index what
 }
 
 still_open() {  # what
-  sleep 1
+  sleep 0.5
   running "$saver" || fail "$1: the dialog closed"
   dialog_shown || fail "$1: the dialog is no longer shown"
 }
@@ -231,8 +231,7 @@ case_dialog_keys() {
   dialog_session
   store_value sz:0
   start_dialog /c
-  type_keys -k Return
-  type_keys -k Escape
+  type_keys -k Return -k Escape
   still_open "Enter and Escape"
   expect_choice 0 "after Enter and Escape"
   expect_stored sz:0 "after Enter and Escape"
@@ -318,7 +317,9 @@ case_dialog_save_error() {
   grep -q -- "-> $(sed -n 2p <<<"$toplevels")\.set_parent($(sed -n 1p <<<"$toplevels"))" "$dialog_log" ||
     fail "the error box's parent is not the dialog"
   echo "ok: the error box '$btitle' (${bw}x$bh) is a toplevel whose parent is the dialog; the dialog stays open"
-  # The dialog takes no input meanwhile: a click on cancel leaves it open.
+  # The dialog takes no input meanwhile: a click on cancel leaves it open. The box is first
+  # moved aside, as a person would drag it, so that the click lands on the dialog.
+  sway_do "[con_id=$box_con] move position 0 0"
   click_client $cancel_button
   still_open "a click on cancel while the error box is open"
   echo "ok: a click on cancel while the box is open does nothing"

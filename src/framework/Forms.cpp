@@ -214,13 +214,17 @@ void TForm::Paint() {
     width = std::min(width, GetClientWidth());
     height = std::min(height, GetClientHeight());
     if (width <= 0 || height <= 0) return;
+    // Composed at the window's scale: the controls lay out in designed pixels and the canvas
+    // draws them, and their text sharp, in the device pixels the window shows.
+    const int scale = Platform::WindowScale(handle_);
     TBitmap back;
-    back.SetSize(width, height);
+    back.SetSize(width * scale, height * scale);
+    back.Canvas()->SetScale(scale);
     back.Canvas()->Brush.Color = Color;
     back.Canvas()->FillRect(Rect(0, 0, width, height));
     for (TControl* control : controls_)
         if (control->Visible) control->Paint(back.Canvas());
-    Platform::PresentPixels(handle_, back.Pixels(), width, {0, 0, width, height}, 0, 0);
+    Platform::PresentPixels(handle_, back.Pixels(), back.GetWidth(), {0, 0, back.GetWidth(), back.GetHeight()}, 0, 0);
 }
 
 // ---- messages ---------------------------------------------------------------------------------

@@ -91,12 +91,24 @@ void TBitmap::LoadFromResourceName(const std::string& name) {
     LoadFromMemory(data, size, name);
 }
 
+void TCanvas::SetScale(int scale) {
+    if (bitmap_ == nullptr || scale < 1) throw Exception("A scale is for a bitmap canvas, and at least 1");
+    scale_ = scale;
+}
+
+void TCanvas::RequireScaleOne(const char* what) const {
+    if (scale_ != 1) throw Exception(std::string(what) + " works in a bitmap's own pixels, at scale 1 only");
+}
+
 void TCanvas::FillRect(const TRect& rect) {
     const std::uint32_t pixel = ColorToPixel(Brush.Color);
     if (bitmap_ != nullptr) {
-        const int left = std::max(rect.Left, 0), top = std::max(rect.Top, 0);
-        const int right = std::min(rect.Right, bitmap_->GetWidth());
-        const int bottom = std::min(rect.Bottom, bitmap_->GetHeight());
+        // Scaled to device pixels in 64 bits and clipped there, so no far-off rectangle overflows.
+        const auto device = [this](int v, int limit) {
+            return static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(v) * scale_, 0, limit));
+        };
+        const int left = device(rect.Left, bitmap_->GetWidth()), top = device(rect.Top, bitmap_->GetHeight());
+        const int right = device(rect.Right, bitmap_->GetWidth()), bottom = device(rect.Bottom, bitmap_->GetHeight());
         // Clipped away entirely: stop before a row pointer is formed, since for a rectangle
         // beyond the right edge it would point past the pixels (or offset a null buffer).
         if (left >= right || top >= bottom) return;
@@ -115,6 +127,7 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     TBitmap* from = source->bitmap_;
     if (bitmap_ == nullptr || from == nullptr)
         throw Exception("CopyRect works between bitmap canvases only");
+    RequireScaleOne("CopyRect");
     if (dest.Width() <= 0 || dest.Height() <= 0 || sourceRect.Width() <= 0 || sourceRect.Height() <= 0)
         return;
     const std::vector<Span> columns = MapAxis(dest.Width(), sourceRect.Left, sourceRect.Width());
@@ -146,7 +159,29 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap) {
                                 {0, 0, bitmap->GetWidth(), bitmap->GetHeight()}, x, y);
         return;
     }
+    if (scale_ != 1) {
+        ScaledDraw(x, y, bitmap);
+        return;
+    }
     Draw(x, y, bitmap, Rect(0, 0, bitmap->GetWidth(), bitmap->GetHeight()));
+}
+
+void TCanvas::ScaledDraw(int x, int y, TBitmap* bitmap) {
+    // Device pixel (dx, dy) of this bitmap shows source pixel ((dx - x * scale) / scale, ...):
+    // the nearest-pixel enlargement, each source pixel a scale-by-scale square. Clipped in
+    // device pixels to both bitmaps before any pointer is formed.
+    const std::int64_t originX = static_cast<std::int64_t>(x) * scale_, originY = static_cast<std::int64_t>(y) * scale_;
+    const auto clip = [](std::int64_t v, int limit) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, limit)); };
+    const int left = clip(originX, bitmap_->GetWidth());
+    const int right = clip(originX + static_cast<std::int64_t>(bitmap->GetWidth()) * scale_, bitmap_->GetWidth());
+    const int top = clip(originY, bitmap_->GetHeight());
+    const int bottom = clip(originY + static_cast<std::int64_t>(bitmap->GetHeight()) * scale_, bitmap_->GetHeight());
+    for (int dy = top; dy < bottom; ++dy) {
+        const std::uint32_t* from =
+            bitmap->Pixels() + static_cast<std::ptrdiff_t>((dy - originY) / scale_) * bitmap->GetWidth();
+        std::uint32_t* to = bitmap_->Pixels() + static_cast<std::ptrdiff_t>(dy) * bitmap_->GetWidth();
+        for (int dx = left; dx < right; ++dx) to[dx] = from[(dx - originX) / scale_];
+    }
 }
 
 void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& changed) {
@@ -154,6 +189,7 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& chan
     // memory and an empty one is left out. The list is kept between calls and takes the room
     // the caller's list has: a caller that keeps its list (as a frame does) costs an
     // allocation here only when its own grows, not at every new largest count of parts.
+    RequireScaleOne("Drawing changed parts");
     std::vector<Platform::Rect>& parts = parts_;
     parts.clear();
     parts.reserve(changed.capacity());
@@ -172,6 +208,7 @@ void TCanvas::Draw(int x, int y, TBitmap* bitmap, const std::vector<TRect>& chan
 
 void TCanvas::Draw(int x, int y, TBitmap* bitmap, const TRect& part) {
     if (bitmap_ == nullptr) throw Exception("Parts of a bitmap are drawn on bitmap canvases only");
+    RequireScaleOne("Drawing a part");
     // The part within the source and, placed at (x, y), within this bitmap. Nothing is
     // offset before the clip, since a pointer past either buffer may not even be formed.
     const int left = std::max({part.Left, 0, -x}), top = std::max({part.Top, 0, -y});
@@ -207,6 +244,7 @@ void ForEachClippedRun(TBitmap& bitmap, int x, int y, const TPixelRuns& runs, Ea
 
 void TCanvas::Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs) {
     if (bitmap_ == nullptr) throw Exception("Pixel runs are drawn on bitmap canvases only");
+    RequireScaleOne("Drawing pixel runs");
     ForEachClippedRun(*bitmap_, x, y, runs, [packed](std::uint32_t* to, int left, int right, const TPixelRun& run) {
         std::copy_n(packed + run.Packed + (left - run.Left), right - left, to);
     });
@@ -214,19 +252,22 @@ void TCanvas::Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& 
 
 void TCanvas::FillRuns(int x, int y, const TPixelRuns& runs) {
     if (bitmap_ == nullptr) throw Exception("Pixel runs are filled on bitmap canvases only");
+    RequireScaleOne("Filling pixel runs");
     const std::uint32_t pixel = ColorToPixel(Brush.Color);
     ForEachClippedRun(*bitmap_, x, y, runs, [pixel](std::uint32_t* to, int left, int right, const TPixelRun&) {
         std::fill_n(to, right - left, pixel);
     });
 }
 
+Platform::Font TCanvas::PlatformFont() const { return {Font.Name, Font.Height, Font.Charset, scale_}; }
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (bitmap_ == nullptr) throw Exception("Text is drawn on bitmap canvases only");
-    Platform::RenderText(bitmap_->Pixels(), bitmap_->GetWidth(), bitmap_->GetHeight(),
-                         {Font.Name, Font.Height, Font.Charset}, ColorToPixel(Font.Color), x, y, text);
+    Platform::RenderText(bitmap_->Pixels(), bitmap_->GetWidth(), bitmap_->GetHeight(), PlatformFont(),
+                         ColorToPixel(Font.Color), x * scale_, y * scale_, text);
 }
 
 int TCanvas::TextWidth(const std::string& text) {
-    return Platform::RenderText(nullptr, 0, 0, {Font.Name, Font.Height, Font.Charset},
-                                ColorToPixel(Font.Color), 0, 0, text);
+    // The advance at the scale is the scale times the advance at 1, so this is the designed width.
+    return Platform::RenderText(nullptr, 0, 0, PlatformFont(), ColorToPixel(Font.Color), 0, 0, text) / scale_;
 }

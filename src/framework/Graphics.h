@@ -62,9 +62,15 @@ class TCanvas {
 public:
     // A bitmap's canvas draws into its pixels.
     explicit TCanvas(TBitmap* bitmap) : bitmap_(bitmap) {}
-    // A window's canvas presents what is drawn on it at once, while it has a window.
+    // A window's canvas presents what is drawn on it at once, while it has a window, its
+    // pixels one to one as the window's device pixels (it has no scale of its own).
     TCanvas() = default;
     void SetWindow(Platform::Handle window) { window_ = window; }
+    // A bitmap canvas that composes a window's picture at the window's scale (see
+    // Platform::WindowScale): its bitmap is `scale` times the picture's designed size each way,
+    // and FillRect, Draw of a whole bitmap, TextOut and TextWidth take designed pixels and draw
+    // device pixels. The other draws work in the bitmap's own pixels and only at scale 1.
+    void SetScale(int scale);
 
     TBrush Brush;
     TFont Font;
@@ -73,7 +79,8 @@ public:
     // Copies source onto dest, scaling x and y independently to the nearest pixel; where a
     // dimension shrinks, the source pixels that fall onto one pixel are combined by AND.
     void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
-    // One-to-one copy of a whole bitmap with its top-left corner at (x, y), clipped.
+    // One-to-one copy of a whole bitmap with its top-left corner at (x, y), clipped; at a
+    // scale above 1 each of its pixels becomes a square of that many pixels a side.
     void Draw(int x, int y, TBitmap* bitmap);
     // The same copy limited to the parts of the bitmap that changed since it was last drawn
     // here (bitmap coordinates): what is outside them is on this canvas already.
@@ -86,11 +93,17 @@ public:
     void Draw(int x, int y, const std::uint32_t* packed, const TPixelRuns& runs);
     // Fills the pixels of `runs` placed at (x, y) with the brush, clipped; bitmaps only.
     void FillRuns(int x, int y, const TPixelRuns& runs);
+    // Text drawn at the canvas's scale (sharp glyphs, not enlarged ones); its width in designed
+    // pixels.
     void TextOut(int x, int y, const std::string& text);
     int TextWidth(const std::string& text);
 
 private:
+    Platform::Font PlatformFont() const;
+    void ScaledDraw(int x, int y, TBitmap* bitmap);
+    void RequireScaleOne(const char* what) const;
     TBitmap* bitmap_ = nullptr;
+    int scale_ = 1;
     Platform::Handle window_ = 0;  // for a window's canvas; 0 while there is no window
     std::vector<Platform::Rect> parts_;  // the parts of the latest Draw of changed parts
 };

@@ -56,13 +56,17 @@ void THintWindow::ReceiveMessage(Platform::Message& message) {
 }
 
 void THintWindow::Paint() {
+    // Composed at the window's scale, as a form is (TForm::Paint).
+    const int scale = Platform::WindowScale(handle_);
     TBitmap picture;
-    picture.SetSize(width_, height_);
+    picture.SetSize(width_ * scale, height_ * scale);
+    picture.Canvas()->SetScale(scale);
     picture.Canvas()->Brush.Color = clBlack;
     picture.Canvas()->FillRect(Rect(0, 0, width_, height_));
     picture.Canvas()->Brush.Color = clInfoBk;
     picture.Canvas()->FillRect(Rect(1, 1, width_ - 1, height_ - 1));
     picture.Canvas()->Font = font_;
     picture.Canvas()->TextOut(1 + Padding, 1 + Padding, text_);
-    Platform::PresentPixels(handle_, picture.Pixels(), width_, {0, 0, width_, height_}, 0, 0);
+    Platform::PresentPixels(handle_, picture.Pixels(), picture.GetWidth(),
+                            {0, 0, picture.GetWidth(), picture.GetHeight()}, 0, 0);
 }

@@ -14,8 +14,9 @@ using Handle = std::intptr_t;  // a native window; 0 is "none"
 
 struct Rect { int Left = 0, Top = 0, Right = 0, Bottom = 0; };
 struct Point { int X = 0, Y = 0; };
-// A face name, a height in pixels (negative: the character height) and a character set.
-struct Font { std::string Name; int Height = -12; int Charset = 0; };
+// A face name, a height in designed pixels (negative: the character height), a character set,
+// and the device pixels per designed pixel the text is drawn at (see WindowScale).
+struct Font { std::string Name; int Height = -12; int Charset = 0; int Scale = 1; };
 
 // The message record, as every window procedure sees it.
 struct Message {
@@ -91,6 +92,14 @@ void FocusWindow(Handle window);
 // pop-up, whose pointer input the backend hands to that window in its client coordinates.
 // Input there is the window's own.
 bool OnCovers(Handle window, int x, int y);
+// How many device pixels a window's designed pixel is: 1 everywhere but on a Wayland output at
+// a higher scale, where the window's buffer is this many times its size in each direction.
+// Everything else in this contract about a window (its sizes, places, client coordinates, the
+// pointer positions its messages carry) stays in designed pixels, so the framework lays out
+// alike everywhere: a backend at a higher scale divides its input's positions by it. Only what
+// is presented (PresentPixels, PresentPixelRects) and drawn into pictures (RenderText) is in
+// device pixels; the framework composes a window's picture at this scale.
+int WindowScale(Handle window);
 std::intptr_t DefaultWindowProc(Handle window, Message& message);  // the system's own handling
 
 // ---- Controls: native controls, where the system has its own ----------------------------
@@ -116,7 +125,8 @@ void FocusRadioGroup(Handle group);            // the checked button, else the f
 std::uint32_t* AllocatePixels(std::size_t count);
 void FreePixels(std::uint32_t* pixels, std::size_t count);
 // Pixels are 32 bits, 0x00RRGGBB, rows top-down. Presents the source rectangle at (x, y) of
-// the window's client area, clipped to it.
+// the window's client area, clipped to it. The source, x and y are device pixels: the client
+// area is WindowScale(window) times its designed size in each direction.
 void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const Rect& source,
                    int x, int y);
 // The same for several source rectangles of one buffer at once, each placed as if the whole
@@ -125,7 +135,11 @@ void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride,
                        const std::vector<Rect>& sources, int x, int y);
 
 // Draws UTF-8 text into a pixel buffer (the framework composes off-screen). Returns the
-// advance width; with pixels == nullptr it only measures.
+// advance width; with pixels == nullptr it only measures. Drawing and measuring are in device
+// pixels at font.Scale: width, height, x, y and the advance are device pixels, the glyphs come
+// from the face at Scale times the font's height (sharp, not enlarged), and the advance is
+// Scale times the advance at 1. Only a backend whose WindowScale can exceed 1 is ever handed
+// another Scale than 1; the others may ignore it.
 int RenderText(std::uint32_t* pixels, int width, int height, const Font& font,
              std::uint32_t color, int x, int y, const std::string& text);
 

@@ -1,6 +1,8 @@
 // The settings dialog through the real entry point: what it reads and shows, what saving,
-// cancelling and closing store, the link label, and the keyboard.
+// cancelling and closing store, the link label, the keyboard, and the dialog at a window scale of 2.
 #include "ProgramFixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -318,6 +320,139 @@ TEST_F(SettingsDialogTest, ANativeRadioGroupStandsInForTheDrawnOne) {
     EXPECT_EQ(Stored(), std::string("sz:1") + '\0');
     // The system draws the group; the form does not draw it again.
     for (const auto& t : Headless::TextCalls()) EXPECT_NE(t.text, "循環色を使用");
+}
+
+// ---- at a window scale of 2 (a Wayland output at 200 %) -------------------------------------
+
+// What the dialog showed in one run: its client area in device pixels and the texts drawn.
+struct DialogPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<Headless::TextCall> texts;
+};
+
+class ScaledDialogTest : public SettingsDialogTest {
+protected:
+    // A fresh run of the dialog at this window scale, looked at once it has painted.
+    DialogPicture Picture(int scale) {
+        SetUp();
+        Headless::SetWindowScale(scale);
+        Store("1");
+        DialogPicture picture;
+        Inspect(100, [&] {
+            Headless::DeviceClientSize(MainWindow(), picture.width, picture.height);
+            picture.pixels = Headless::ClientPixels(MainWindow());
+            picture.texts = Headless::TextCalls();
+        });
+        EXPECT_EQ(RunDialog(), 0);
+        return picture;
+    }
+};
+
+// The layout stays in designed pixels and everything but the text is that layout's picture
+// enlarged: the frames, the radio circles and the focus mark, the banner, the buttons. The
+// text is drawn at the scale instead, by the platform, at the doubled places.
+TEST_F(ScaledDialogTest, ThePictureIsTheUnscaledOneEnlargedButForItsSharpText) {
+    const DialogPicture plain = Picture(1);
+    const DialogPicture scaled = Picture(2);
+    ASSERT_EQ(plain.width, 250);
+    ASSERT_EQ(plain.height, 217);
+    ASSERT_EQ(scaled.width, 2 * plain.width);
+    ASSERT_EQ(scaled.height, 2 * plain.height);
+    ASSERT_EQ(scaled.pixels.size(), static_cast<std::size_t>(scaled.width) * scaled.height);
+
+    ASSERT_FALSE(plain.texts.empty());
+    ASSERT_EQ(scaled.texts.size(), plain.texts.size());
+    for (std::size_t i = 0; i < plain.texts.size(); ++i) {
+        const Headless::TextCall &one = plain.texts[i], &two = scaled.texts[i];
+        EXPECT_EQ(two.text, one.text);
+        EXPECT_EQ((std::vector<int>{two.x, two.y, two.font.Height, two.font.Scale}),
+                  (std::vector<int>{2 * one.x, 2 * one.y, one.font.Height, 2}))
+            << one.text;
+        EXPECT_EQ(one.font.Scale, 1);
+        EXPECT_EQ(two.color, one.color);
+        EXPECT_EQ(two.font.Name, one.font.Name);
+    }
+
+    // Where text is: each text's cell, in device pixels.
+    std::vector<bool> text(scaled.pixels.size(), false);
+    for (const Headless::TextCall& call : scaled.texts) {
+        const int advance = Platform::RenderText(nullptr, 0, 0, call.font, 0, 0, 0, call.text);
+        const int size = (call.font.Height < 0 ? -call.font.Height : call.font.Height) * call.font.Scale;
+        for (int y = std::max(call.y, 0); y < std::min(call.y + size, scaled.height); ++y)
+            for (int x = std::max(call.x, 0); x < std::min(call.x + advance, scaled.width); ++x)
+                text[static_cast<std::size_t>(y) * scaled.width + x] = true;
+    }
+    const auto plainAt = [&](int x, int y) { return plain.pixels[static_cast<std::size_t>(y / 2) * plain.width + x / 2]; };
+    std::size_t compared = 0, mismatched = 0, textDiffers = 0;
+    for (int y = 0; y < scaled.height; ++y)
+        for (int x = 0; x < scaled.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * scaled.width + x;
+            if (text[i]) {
+                textDiffers += scaled.pixels[i] != plainAt(x, y);
+                continue;
+            }
+            ++compared;
+            if (scaled.pixels[i] != plainAt(x, y) && ++mismatched <= 5)
+                ADD_FAILURE() << "device pixel " << x << "," << y << ": " << std::hex << scaled.pixels[i] << " vs "
+                              << plainAt(x, y);
+        }
+    EXPECT_EQ(mismatched, 0u);
+    EXPECT_GT(compared, scaled.pixels.size() / 2);
+    // The picture holds more than the form's colour: the banner and the controls are in it.
+    const std::uint32_t background = plain.pixels[0];
+    EXPECT_GT(std::count_if(plain.pixels.begin(), plain.pixels.end(), [&](std::uint32_t p) { return p != background; }),
+              5000);
+    // The text was not drawn at 1 and enlarged: the glyphs' edges are a device pixel thin.
+    EXPECT_GT(textDiffers, 0u);
+}
+
+// Input stays in designed pixels: the same clicks and keys choose and save as at scale 1.
+TEST_F(ScaledDialogTest, ClicksAndKeysAtDesignedPlacesChooseAndSave) {
+    Headless::SetWindowScale(2);
+    Store("0");
+    std::vector<int> seen;
+    auto look = [&](std::uint64_t offset) { Inspect(offset, [&] { seen.push_back(SetteiForm->RadioGroup1->ItemIndex()); }); };
+    ClickAt(200, ItemX, CycleItemY);
+    look(250);
+    KeyAt(300, VK_UP);
+    look(350);
+    KeyAt(400, VK_DOWN);
+    look(450);
+    ClickAt(500, SaveX, ButtonY);
+    EXPECT_EQ(RunDialog(), 0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(Stored(), std::string("sz:1") + '\0');
+    EXPECT_LT(Headless::Now(), At(1000));  // the save button ended the program
+}
+
+// The hint over the link is composed at the scale too: its one-pixel frame is two device
+// pixels wide, and its text goes to the platform at the scale.
+TEST_F(ScaledDialogTest, TheHintIsComposedAtTheScale) {
+    Headless::SetWindowScale(2);
+    MoveAt(200, 100, 165);  // rest on the link
+    Platform::Handle hint = 0;
+    int width = 0, height = 0, deviceWidth = 0, deviceHeight = 0;
+    std::vector<std::uint32_t> corner;
+    Inspect(800, [&] {
+        for (Platform::Handle w : Headless::OwnWindows())
+            if (w != MainWindow() && Headless::Window(w)->visible) hint = w;
+        if (hint == 0) return;
+        Headless::ClientSize(hint, width, height);
+        Headless::DeviceClientSize(hint, deviceWidth, deviceHeight);
+        corner = {Headless::PixelAt(hint, 0, 0), Headless::PixelAt(hint, 1, 1), Headless::PixelAt(hint, 2, 2),
+                  Headless::PixelAt(hint, deviceWidth - 2, deviceHeight - 2),
+                  Headless::PixelAt(hint, deviceWidth - 3, deviceHeight - 3)};
+    });
+    EXPECT_EQ(RunDialog(), 0);
+    ASSERT_NE(hint, 0);
+    EXPECT_EQ(deviceWidth, 2 * width);
+    EXPECT_EQ(deviceHeight, 2 * height);
+    EXPECT_EQ(corner, (std::vector<std::uint32_t>{0, 0, 0xFFFFE1, 0, 0xFFFFE1}));
+    const auto drawn = std::find_if(Headless::TextCalls().begin(), Headless::TextCalls().end(),
+                                    [](const Headless::TextCall& t) { return t.text == "クリックするとブラウザを起動します"; });
+    ASSERT_NE(drawn, Headless::TextCalls().end());
+    EXPECT_EQ((std::vector<int>{drawn->x, drawn->y, drawn->font.Scale}), (std::vector<int>{8, 8, 2}));
 }
 
 }  // namespace

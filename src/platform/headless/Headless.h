@@ -21,6 +21,10 @@ void SetCommandLine(const std::string& commandLine);
 void SetArguments(const std::vector<std::string>& arguments);
 void SetScreenSize(int width, int height);
 void SetScreenDpi(int dpi);  // 96 unless told otherwise
+// Every window of the run reports this WindowScale, as on a Wayland output at that scale: its
+// client area holds scale times its size in pixels each way (PixelAt and ClientPixels read
+// those device pixels), while its sizes, places and input stay in designed pixels. 1 unless told.
+void SetWindowScale(int scale);
 // Other monitors beside the screen, in screen coordinates, that a real backend covers black
 // for the full-screen window (a topmost top-level window) and whose input it hands to that
 // window: Platform::OnCovers answers from them. None unless told.
@@ -93,8 +97,10 @@ const WindowState* Window(Platform::Handle handle);
 // The client area's size; false for a window that does not exist (any more).
 bool ClientSize(Platform::Handle window, int& width, int& height);
 std::vector<Platform::Handle> OwnWindows();  // in creation order, destroyed ones included
-std::uint32_t PixelAt(Platform::Handle window, int x, int y);
-// The whole client area, row after row (for windows small enough to copy).
+// The client area's device pixels: its size times the window scale. False as ClientSize is.
+bool DeviceClientSize(Platform::Handle window, int& width, int& height);
+std::uint32_t PixelAt(Platform::Handle window, int x, int y);  // device pixels
+// The whole client area in device pixels, row after row (for windows small enough to copy).
 std::vector<std::uint32_t> ClientPixels(Platform::Handle window);
 // Called after every present into a window.
 void OnPresent(std::function<void(Platform::Handle)> hook);

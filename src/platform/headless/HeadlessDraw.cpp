@@ -1,6 +1,9 @@
 // Presenting pixels into a window's buffer, and text drawn as plain glyph boxes: every
 // character a filled block of the text's colour, blanks left empty. Enough to see where
-// text went and in which colour; the tests read the recorded calls for the words.
+// text went and in which colour; the tests read the recorded calls for the words. At a font
+// scale above 1 the cell and the advance grow by it, but the box keeps its one-pixel margin in
+// device pixels, as a sharp glyph would: text drawn at the scale is told apart from text
+// drawn at 1 and enlarged.
 #include <algorithm>
 #include <cstdlib>
 
@@ -18,11 +21,11 @@ using Headless::S;
 namespace {
 
 // Copies one source rectangle into the window's buffer, clipped to the client area, whole rows;
-// a row drawn for the first time starts as the background.
+// a row drawn for the first time starts as the background. All in device pixels.
 void CopyInto(Headless::WindowState& w, const std::uint32_t* pixels, int stride, const Platform::Rect& source, int x,
               int y) {
     int cw = 0, ch = 0;
-    Headless::ClientSize(w.handle, cw, ch);
+    Headless::DeviceClientSize(w.handle, cw, ch);
     // A window of a real screen's size gets all its rows with its first present, so later
     // frames allocate nothing here (the soak counts every allocation of the process); a huge
     // one keeps only the rows drawn into it.
@@ -89,7 +92,9 @@ void Platform::PresentPixelRects(Handle window, const std::uint32_t* pixels, int
 
 int Platform::RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color,
                          int x, int y, const std::string& text) {
-    const int size = font.Height < 0 ? -font.Height : font.Height;
+    const int designed = font.Height < 0 ? -font.Height : font.Height;
+    const int scale = std::max(font.Scale, 1);
+    const int size = designed * scale;
     int pen = x;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -101,7 +106,7 @@ int Platform::RenderText(std::uint32_t* pixels, int width, int height, const Fon
                                   (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
             narrow = code >= 0xFF61 && code <= 0xFF9F;
         }
-        const int advance = narrow ? size / 2 : size;
+        const int advance = (narrow ? designed / 2 : designed) * scale;
         if (pixels != nullptr && lead != ' ')
             for (int gy = std::max(y + 1, 0); gy < std::min(y + size - 1, height); ++gy)
                 for (int gx = std::max(pen, 0); gx < std::min(pen + advance - 1, width); ++gx)

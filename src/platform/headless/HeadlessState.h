@@ -27,6 +27,7 @@ struct State {
     int screenWidth = 1024, screenHeight = 768;
     std::vector<Platform::Rect> covers;  // other monitors, in screen coordinates
     int screenDpi = 96;
+    int windowScale = 1;
     std::uint64_t now = 1000;
     std::uint64_t runStart = 1000;
     std::uint64_t runLimit = 600000;

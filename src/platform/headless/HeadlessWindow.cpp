@@ -85,10 +85,19 @@ bool ClientSize(Platform::Handle window, int& width, int& height) {
     return true;
 }
 
+void SetWindowScale(int scale) { S().windowScale = scale; }
+
+bool DeviceClientSize(Platform::Handle window, int& width, int& height) {
+    if (!ClientSize(window, width, height)) return false;
+    width *= S().windowScale;
+    height *= S().windowScale;
+    return true;
+}
+
 std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
     const Headless::WindowState* w = Find(window);
     int cw = 0, ch = 0;
-    if (w == nullptr || !ClientSize(window, cw, ch) || x < 0 || y < 0 || x >= cw || y >= ch)
+    if (w == nullptr || !DeviceClientSize(window, cw, ch) || x < 0 || y < 0 || x >= cw || y >= ch)
         throw std::out_of_range("no such pixel");
     const auto row = w->rows.find(y);
     return row == w->rows.end() ? w->request.Background : row->second[static_cast<std::size_t>(x)];
@@ -97,7 +106,7 @@ std::uint32_t PixelAt(Platform::Handle window, int x, int y) {
 std::vector<std::uint32_t> ClientPixels(Platform::Handle window) {
     std::vector<std::uint32_t> pixels;
     int cw = 0, ch = 0;
-    if (!ClientSize(window, cw, ch)) return pixels;
+    if (!DeviceClientSize(window, cw, ch)) return pixels;
     pixels.reserve(static_cast<std::size_t>(std::max(cw, 0)) * std::max(ch, 0));
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x) pixels.push_back(PixelAt(window, x, y));
@@ -244,6 +253,8 @@ void Platform::FocusWindow(Handle window) {
     S().focus = window;
     Headless::Enqueue(window, WM_SETFOCUS, 0, 0);
 }
+
+int Platform::WindowScale(Handle) { return S().windowScale; }
 
 bool Platform::OnCovers(Handle window, int x, int y) {
     const Headless::WindowState* w = Find(window);

@@ -25,6 +25,7 @@
     CALL(void, SetImeMode, (Platform::Handle window, int mode), (window, mode))                                   \
     CALL(void, FocusWindow, (Platform::Handle window), (window))                                                  \
     CALL(bool, OnCovers, (Platform::Handle window, int x, int y), (window, x, y))                                 \
+    CALL(int, WindowScale, (Platform::Handle window), (window))                                                   \
     CALL(std::intptr_t, DefaultWindowProc, (Platform::Handle window, Platform::Message& message), (window, message))        \
     CALL(std::uint32_t*, AllocatePixels, (std::size_t count), (count))                                  \
     CALL(void, FreePixels, (std::uint32_t* pixels, std::size_t count), (pixels, count))                 \

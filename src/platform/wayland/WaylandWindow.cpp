@@ -231,6 +231,8 @@ void DestroyNativeWindow(Handle handle) {
 
 bool WindowExists(Handle handle) { return Find(handle) != nullptr; }
 
+int WindowScale(Handle) { return 1; }
+
 void ShowNativeWindow(Handle handle, int command) {
     WindowInfo* window = Find(handle);
     if (!window) return;

@@ -250,6 +250,10 @@ void DestroyNativeWindow(Handle window) {
 
 bool WindowExists(Handle window) { return IsWindow(ToHwnd(window)) != FALSE; }
 
+// Windows scales by the process's DPI (ScreenDpi), which the program's sizes follow already:
+// a window's pixels are the display's.
+int WindowScale(Handle) { return 1; }
+
 void ShowNativeWindow(Handle window, int command) {
     const HWND hwnd = ToHwnd(window);
     // A pop-up that must never take the activation (the link's hint) and the preview are

@@ -347,6 +347,9 @@ bool WindowExists(Handle handle) {
     return !trap.Failed() && status != 0;
 }
 
+// An X screen has no scale of its own: a window's pixels are the display's.
+int WindowScale(Handle) { return 1; }
+
 void ShowNativeWindow(Handle handle, int command) {
     if (!Plausible(handle)) return;
     Window window = static_cast<Window>(handle);

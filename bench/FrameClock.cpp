@@ -1,22 +1,31 @@
 // Linked only into the frame-timing build of the benchmarks (through the linker's --wrap):
-// every frame the saver presents is time-stamped as it is handed to the X backend
+// every frame the saver presents is time-stamped as it is handed to the display backend
 // (Platform::PresentPixelRects, which a frame calls once, at its end, whether or not a note is
 // on the screen), and so is every wait that ended at its deadline (the deadline timer, armed
-// through timerfd_settime, waking ppoll; or ppoll's own timeout running out), after which the
-// next frame begins. The times are written to $PRISM_FRAME_LOG when the process
-// ends: "p <seconds>" for a present, "b <seconds>" for a deadline and "l <seconds>" for how
-// long after its deadline that wait ended. The shipped program has no such option.
+// through timerfd_settime, waking ppoll on X11 or poll on Wayland; or the wait's own timeout
+// running out), after which the next frame begins. On Wayland a present only writes into the
+// surface's buffer: the frame reaches the compositor at the surface's commit, which may wait
+// for the compositor's call back for the last frame; every commit asks for that call back
+// just before it, so the call back's listener being set is stamped as the commit. A wait that
+// the compositor's socket ended is stamped too. The times are written to $PRISM_FRAME_LOG
+// when the process ends: "p <seconds>" for a present, "c <seconds>" for a Wayland commit,
+// "b <seconds>" for a deadline, "l <seconds>" for how long after its deadline that wait ended
+// and "e <seconds>" for a wake-up by the compositor. The shipped program has no such option.
 #include "platform/Platform.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/timerfd.h>
 #include <ctime>
 #include <type_traits>
 #include <utility>
 #include <vector>
+#if PRISM_WAYLAND
+#include <wayland-client-core.h>
+#endif
 
 namespace {
 
@@ -82,23 +91,54 @@ extern "C" int __wrap_timerfd_settime(int timer, int flags, const itimerspec* va
     return __real_timerfd_settime(timer, flags, value, old);
 }
 
+namespace {
+// Stamps a wait that ended: at its deadline (the timer rang, or the wait's own timeout ran
+// out), or woken by the display connection (listed first by both backends' queues).
+void StampWait(const pollfd* fds, nfds_t count, int ready, bool timed, double timeout, double called) {
+    const double woke = Seconds();
+    bool timerRang = false, displayReady = false;
+    for (nfds_t i = 0; i < count && ready > 0; ++i)
+        timerRang = timerRang || (fds[i].fd == deadlineTimer && (fds[i].revents & POLLIN));
+    if (ready > 0 && count > 0) displayReady = fds[0].fd >= 0 && fds[0].revents != 0;
+    if (timerRang) {
+        Log().stamps.emplace_back('b', woke);
+        // How long after the asked-for time the system woke us: the timer's own lateness.
+        Log().stamps.emplace_back('l', woke - deadline);
+    } else if (ready == 0 && timed) {
+        Log().stamps.emplace_back('b', woke);
+        Log().stamps.emplace_back('l', woke - called - timeout);
+    } else if (displayReady) {
+        Log().stamps.emplace_back('e', woke);
+    }
+}
+}  // namespace
+
 extern "C" int __real_ppoll(pollfd*, nfds_t, const timespec*, const sigset_t*);
 
 extern "C" int __wrap_ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask) {
     const double called = Seconds();
     const int ready = __real_ppoll(fds, count, timeout, mask);
-    const double woke = Seconds();
-    bool timerRang = false;
-    for (nfds_t i = 0; i < count && ready > 0; ++i)
-        timerRang = timerRang || (fds[i].fd == deadlineTimer && (fds[i].revents & POLLIN));
-    if (timerRang) {
-        Log().stamps.emplace_back('b', woke);
-        // How long after the asked-for time the system woke us: the timer's own lateness.
-        Log().stamps.emplace_back('l', woke - deadline);
-    } else if (ready == 0 && timeout != nullptr) {
-        Log().stamps.emplace_back('b', woke);
-        Log().stamps.emplace_back('l', woke - called - static_cast<double>(timeout->tv_sec) -
-                                           static_cast<double>(timeout->tv_nsec) / 1e9);
-    }
+    StampWait(fds, count, ready, timeout != nullptr,
+              timeout ? static_cast<double>(timeout->tv_sec) + static_cast<double>(timeout->tv_nsec) / 1e9 : 0,
+              called);
     return ready;
 }
+
+extern "C" int __real_poll(pollfd*, nfds_t, int);
+
+extern "C" int __wrap_poll(pollfd* fds, nfds_t count, int timeoutMs) {
+    const double called = Seconds();
+    const int ready = __real_poll(fds, count, timeoutMs);
+    // A timeout of 0 only looks at what has arrived: no wait, nothing to stamp.
+    if (timeoutMs != 0) StampWait(fds, count, ready, timeoutMs > 0, timeoutMs / 1000.0, called);
+    return ready;
+}
+
+#if PRISM_WAYLAND
+extern "C" int __real_wl_proxy_add_listener(wl_proxy*, void (**)(void), void*);
+
+extern "C" int __wrap_wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(void), void* data) {
+    if (std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0) Log().stamps.emplace_back('c', Seconds());
+    return __real_wl_proxy_add_listener(proxy, implementation, data);
+}
+#endif

@@ -79,11 +79,13 @@ const ChoiceCase ChoiceCases[] = {
     {"SaverAnySpelling", {"pc", "-Saver"}, "wayland-1", nullptr, nullptr, WaylandThenX11},
     {"EmptyWaylandDisplayIsUnset", {"pc", "/s"}, "", nullptr, nullptr, X11Only},
     {"SaverWithAHandedConnection", {"pc", "/s"}, nullptr, "5", nullptr, WaylandThenX11},
-    // A preview draws into another program's X window; the dialog and boxes are X windows.
+    // A preview draws into another program's X window; the dialog and its boxes go native.
     {"PreviewOnWayland", {"pc", "/p", "123"}, "wayland-1", nullptr, nullptr, X11Only},
-    {"SettingsOnWayland", {"pc", "/c"}, "wayland-1", nullptr, nullptr, X11Only},
-    {"NoSwitchOnWayland", {"pc"}, "wayland-1", nullptr, nullptr, X11Only},
-    {"PasswordOnWayland", {"pc", "/a"}, "wayland-1", nullptr, nullptr, X11Only},
+    {"SettingsOnWayland", {"pc", "/c"}, "wayland-1", nullptr, nullptr, WaylandThenX11},
+    {"NoSwitchOnWayland", {"pc"}, "wayland-1", nullptr, nullptr, WaylandThenX11},
+    {"UnknownSwitchOnWayland", {"pc", "/x"}, "wayland-1", nullptr, nullptr, WaylandThenX11},
+    {"PasswordOnWayland", {"pc", "/a"}, "wayland-1", nullptr, nullptr, WaylandThenX11},
+    {"SettingsOnX11", {"pc", "/c"}, nullptr, nullptr, nullptr, X11Only},
     // swaylock-plugin hands over a connection and names no X window.
     {"RootUnderSwaylockPlugin", {"pc", "--root"}, nullptr, "3", nullptr, WaylandOnly},
     {"RootUnderXScreenSaver", {"pc", "--root"}, "wayland-1", nullptr, "0x1e00007", X11Only},

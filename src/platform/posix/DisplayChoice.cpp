@@ -1,6 +1,6 @@
-// The choice of display system. The saver runs natively on Wayland; a preview draws into
-// another program's X window, and the dialog and its boxes have only an X window so far, so
-// those stay on X11 (XWayland) unless --backend says otherwise.
+// The choice of display system. The saver, the dialog and its boxes run natively on Wayland; a
+// preview draws into another program's X window, so it stays on X11 (XWayland) unless
+// --backend says otherwise.
 #include "DisplayChoice.h"
 
 namespace DisplayChoice {
@@ -34,7 +34,7 @@ std::vector<System> Candidates(const HostArguments::Invocation& run, const Sessi
         return {System::X11};
     }
     const bool wayland = Set(session.WaylandDisplay) || Set(session.WaylandSocket);
-    if (wayland && ModeOf(run) == 'S') return {System::Wayland, System::X11};
+    if (wayland && ModeOf(run) != 'P') return {System::Wayland, System::X11};
     return {System::X11};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/posix/PosixSignals.h"
 
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
@@ -106,6 +107,8 @@ void OnGlobal(void*, wl_registry* registry, uint32_t id, const char* interface, 
     } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0 && !g.OutputManager) {
         g.OutputManager = Bind<zxdg_output_manager_v1>(registry, id, &zxdg_output_manager_v1_interface, version, 3);
         for (auto& output : Outputs()) WatchLogicalPlace(*output);
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 && !g.Decorations) {
+        g.Decorations = Bind<zxdg_decoration_manager_v1>(registry, id, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->Id = id;

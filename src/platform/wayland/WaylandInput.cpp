@@ -104,7 +104,25 @@ std::uintptr_t MouseFlags() {
     return flags;
 }
 
+// Where the pointer is on the surface it is over, in that surface's designed pixels.
+double localX = 0, localY = 0;
+// The keyboard's window: the saver, a dialog, or none.
+Platform::Handle keyboardWindow = 0;
+
+Surface* PointerSurface() { return pointerSurface ? SurfaceOf(pointerSurface) : nullptr; }
+
+// A dialog's or a hint's client area lies below our title strip, where there is one.
+bool OnStrip(const Surface& surface) { return localY < surface.TitleHeight; }
+
 void PostPointer(std::uint32_t msg) {
+    Surface* surface = PointerSurface();
+    WindowInfo* owner = surface ? surface->Window : nullptr;
+    if (owner && !owner->Saver) {
+        if (OnStrip(*surface)) return;
+        const int x = static_cast<int>(std::floor(localX)), y = static_cast<int>(std::floor(localY)) - surface->TitleHeight;
+        Post(owner->Handle, msg, MouseFlags(), MakePointParam(x, y));
+        return;
+    }
     WindowInfo* window = SaverWindow();
     Platform::Point point;
     if (!window || !ClientPoint(point)) return;
@@ -112,6 +130,8 @@ void PostPointer(std::uint32_t msg) {
 }
 
 void Place(wl_surface* proxy, wl_fixed_t x, wl_fixed_t y) {
+    localX = wl_fixed_to_double(x);
+    localY = wl_fixed_to_double(y);
     const Surface* surface = SurfaceOf(proxy);
     const Output* output = surface ? FindOutput(surface->OutputId) : nullptr;
     if (!output) return;
@@ -125,12 +145,17 @@ void Place(wl_surface* proxy, wl_fixed_t x, wl_fixed_t y) {
 void OnEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     enterSerial = serial;
     pointerSurface = surface;
-    ApplyPointerVisibility();
+    ApplyPointerShape();
     Place(surface, x, y);
     PostPointer(WM_MOUSEMOVE);
 }
 
-void OnLeave(void*, wl_pointer*, uint32_t, wl_surface*) { pointerSurface = nullptr; }
+void OnLeave(void*, wl_pointer*, uint32_t, wl_surface*) {
+    // Gone from a dialog or its hint: over no control of it any more.
+    if (Surface* surface = PointerSurface())
+        if (surface->Window && !surface->Window->Saver) Post(surface->Window->Handle, WM_MOUSELEAVE, 0, 0);
+    pointerSurface = nullptr;
+}
 
 void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     // Motion is in the coordinates of the surface the pointer entered last.
@@ -138,8 +163,14 @@ void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     PostPointer(WM_MOUSEMOVE);
 }
 
-void OnButton(void*, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+void OnButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
     const bool down = state == WL_POINTER_BUTTON_STATE_PRESSED;
+    Surface* surface = PointerSurface();
+    if (surface && surface->Window && !surface->Window->Saver && OnStrip(*surface) && button == 0x110) {
+        if (down) TitleStripPressed(*surface->Window, *surface, localX, localY, serial);
+        else TitleStripReleased(*surface->Window, *surface, localX, localY);
+        return;
+    }
     std::uint32_t msg = 0;
     std::uintptr_t flag = 0;
     if (button == ButtonLeft) { msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP; flag = MK_LBUTTON; }
@@ -178,14 +209,21 @@ void OnKeymap(void*, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
     if (keymap) keyState = xkb_state_new(keymap);
     close(fd);
 }
-void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
-void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* proxy, wl_array*) {
+    Surface* surface = proxy ? SurfaceOf(proxy) : nullptr;
+    WindowInfo* window = surface ? surface->Window : nullptr;
+    keyboardWindow = window ? window->Handle : 0;
+    if (window && !window->Saver) Post(window->Handle, WM_SETFOCUS, 0, 0);
+}
+
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { keyboardWindow = 0; }
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
     const std::uint16_t vk = VirtualKeyOf(KeysymOf(code));
     NoteModifier(vk, down);
-    WindowInfo* window = SaverWindow();
+    WindowInfo* window = keyboardWindow ? Find(keyboardWindow) : nullptr;
+    if (!window) window = SaverWindow();
     if (!window) return;
     // Alt and the keys held with it are system keys, as on Windows.
     const bool system = alt || vk == VK_MENU;
@@ -231,9 +269,19 @@ void SeatChanged(std::uint32_t capabilities) {
 
 void ForgetSurface(wl_surface* surface) {
     if (pointerSurface == surface) pointerSurface = nullptr;
+    const Surface* known = SurfaceOf(surface);
+    if (known && known->Window && known->Window->Handle == keyboardWindow) keyboardWindow = 0;
 }
 
-bool PointerInWindow(Platform::Point& point) { return ClientPoint(point); }
+bool PointerOnScreen(Platform::Point& point) {
+    const Surface* surface = PointerSurface();
+    const WindowInfo* window = surface ? surface->Window : nullptr;
+    if (!window || window->Saver) return ClientPoint(point);
+    // A dialog's corner is the origin of its screen; a hint lies where its owner placed it.
+    point.X = static_cast<int>(std::floor(localX)) + (window->Type == Kind::Hint ? window->X : 0);
+    point.Y = static_cast<int>(std::floor(localY)) + (window->Type == Kind::Hint ? window->Y : 0);
+    return true;
+}
 
 bool ModifierHeld(int virtualKey) {
     switch (virtualKey) {
@@ -244,10 +292,17 @@ bool ModifierHeld(int virtualKey) {
     }
 }
 
-void ApplyPointerVisibility() {
-    // Over our surfaces the pointer shows no image while the saver hides it; elsewhere it is
-    // the compositor's and other windows' to draw.
-    if (pointer && pointerSurface && PointerDisplayCount() < 0) wl_pointer_set_cursor(pointer, enterSerial, nullptr, 0, 0);
+void ApplyPointerShape() {
+    // Over the saver the pointer shows no image while the saver hides it; over a dialog it is
+    // the arrow or the hand its window asked for; elsewhere it is the compositor's to draw.
+    const Surface* surface = PointerSurface();
+    if (!pointer || !surface || !surface->Window) return;
+    if (surface->Window->Saver) {
+        if (PointerDisplayCount() < 0) wl_pointer_set_cursor(pointer, enterSerial, nullptr, 0, 0);
+        return;
+    }
+    const bool strip = localY < surface->TitleHeight;
+    SetCursorImage(pointer, enterSerial, strip ? 0 : surface->Window->PointerShape, surface->Window->Scale);
 }
 
 }  // namespace WaylandBackend

@@ -6,6 +6,9 @@
 // carries the window's picture, the others stay black. Each is a wlr layer-shell overlay (above
 // full-screen windows, every key its own) or, where the compositor has no layer shell, a
 // full-screen xdg toplevel. Sizes are the compositor's: the window learns them as WM_SIZE.
+// The dialog is an xdg toplevel of its own size, its hint an xdg popup; both keep their
+// designed size and draw at their output's scale (WindowScale), and where the compositor
+// draws no decorations the dialog has a title strip of ours.
 #pragma once
 
 #include "platform/Platform.h"
@@ -25,6 +28,9 @@ struct xdg_surface;
 struct xdg_toplevel;
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
+struct xdg_popup;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
 
 namespace WaylandBackend {
 
@@ -38,6 +44,7 @@ struct Globals {
     zwlr_layer_shell_v1* LayerShell = nullptr;
     xdg_wm_base* WmBase = nullptr;
     zxdg_output_manager_v1* OutputManager = nullptr;
+    zxdg_decoration_manager_v1* Decorations = nullptr;  // server-side frames, where offered
 };
 Globals& G();
 
@@ -88,11 +95,14 @@ struct WindowInfo;
 struct Surface {
     WindowInfo* Window = nullptr;
     std::uint32_t OutputId = 0;
-    bool Notes = false;  // carries the window's picture; the others stay black
+    bool Picture = false;  // carries the window's picture; the others stay black
     wl_surface* Proxy = nullptr;
     zwlr_layer_surface_v1* Layer = nullptr;
     xdg_surface* XdgSurface = nullptr;
     xdg_toplevel* Toplevel = nullptr;
+    xdg_popup* Popup = nullptr;
+    zxdg_toplevel_decoration_v1* Decoration = nullptr;
+    int TitleHeight = 0;        // our own title strip above the picture, designed pixels
     bool Configured = false;
     int Width = 0, Height = 0;  // logical, as configured
     int Scale = 1;              // of the buffers
@@ -103,12 +113,23 @@ struct Surface {
     bool Committed = false;     // something was shown
 };
 
+enum class Kind { App, Saver, Dialog, Hint, Box };
+
 struct WindowInfo {
     Platform::Handle Handle = 0;
     Platform::MessageTarget* Target = nullptr;
-    bool Saver = false;  // a top-level window: covers every output
+    Kind Type = Kind::App;
+    bool Saver = false;  // the full-screen window: covers every output
     bool Shown = false;
-    int Width = 0, Height = 0;  // client size in device pixels, as last asked for or given
+    // The saver: its client size in device pixels, as last asked for or given. A dialog or a
+    // hint: its outer size in designed pixels (the title strip, where ours, included).
+    int Width = 0, Height = 0;
+    int X = 0, Y = 0;                // a hint's place, in its owner's designed pixels
+    Platform::Handle Owner = 0;      // a hint's dialog; a dialog's owner, if any
+    std::string Caption;
+    std::uint32_t Background = 0;    // 0x00RRGGBB, behind what the framework draws
+    int Scale = 1;                   // device pixels per designed pixel of a dialog or a hint
+    int PointerShape = 0;            // 0 the arrow, 1 the pointing hand
     bool NeedsPaint = false;
     std::vector<std::unique_ptr<Surface>> Surfaces;
 };
@@ -116,12 +137,28 @@ struct WindowInfo {
 std::vector<std::unique_ptr<WindowInfo>>& Windows();
 WindowInfo* Find(Platform::Handle handle);
 WindowInfo* SaverWindow();  // the shown saver window, nullptr when there is none
+// The surface that carries a window's picture, once it can be drawn into.
+Surface* PictureSurface(WindowInfo& window);
+// The height of the title strip we draw where the compositor draws no decorations.
+constexpr int TitleStripHeight = 22;
 Surface* SurfaceOf(wl_surface* proxy);
 // Covers an output that appeared after the window was shown; forgets one that went.
 void OutputAdded(Output& output);
 void OutputRemoved(std::uint32_t id);
 // An output's scale or size changed: its surface's buffers follow.
 void OutputChanged(Output& output);
+
+// ---- dialogs and hints (WaylandDialog.cpp) ----------------------------------------------
+// Maps a dialog as an xdg toplevel or a hint as a popup of its dialog; false when it cannot be.
+bool MapDialog(WindowInfo& window);
+bool MapHint(WindowInfo& window);
+// Paints our own title strip into a dialog's buffer (where the compositor draws none).
+void PaintTitleStrip(const WindowInfo& window, const Surface& surface, std::uint32_t* pixels);
+// A press on the strip: its close box closes the dialog, anywhere else moves it.
+void TitleStripPressed(WindowInfo& window, Surface& surface, double x, double y, std::uint32_t serial);
+void TitleStripReleased(WindowInfo& window, Surface& surface, double x, double y);
+// A surface entered an output: a dialog draws at that output's scale from now on.
+void SurfaceEnteredOutput(Surface& surface, wl_output* output);
 
 // ---- buffers and presenting (WaylandPresent.cpp) ----------------------------------------
 // Makes the surface's buffers for its configured size at its output's scale, black, and
@@ -135,16 +172,23 @@ void ScheduleCommit(Surface& surface);
 void SeatChanged(std::uint32_t capabilities);
 // A surface that goes away is no longer under the pointer.
 void ForgetSurface(wl_surface* surface);
-// The pointer's place in the saver window's client pixels; false before it was first seen.
-bool PointerInWindow(Platform::Point& point);
+// The pointer's place in "screen" pixels for the framework: the saver's own, or the designed
+// pixels of the dialog it is over (a dialog's corner is the origin of its screen).
+bool PointerOnScreen(Platform::Point& point);
+// The pointer's image over our surfaces: hidden for the saver, the window's shape elsewhere.
+void ApplyPointerShape();
 bool ModifierHeld(int virtualKey);
-void ApplyPointerVisibility();
+
+// ---- message boxes (WaylandMessageBox.cpp) ----------------------------------------------
+Platform::Handle OpenBox();  // the modal box open now, 0 when none
 
 // ---- the queue (WaylandQueue.cpp) -------------------------------------------------------
 void Post(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam);
 void CloseOutermostWindows();
 
-// ---- the pointer's visibility (WaylandCursor.cpp) ---------------------------------------
+// ---- the pointer's visibility and images (WaylandCursor.cpp) ----------------------------
 int PointerDisplayCount();
+// Shows the arrow (0) or the pointing hand (1) from the cursor theme, at the window's scale.
+void SetCursorImage(wl_pointer* pointer, std::uint32_t serial, int shape, int scale);
 
 }  // namespace WaylandBackend

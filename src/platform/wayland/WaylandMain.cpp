@@ -1,5 +1,5 @@
-// Starting the Wayland backend: the saver (and a preview, which finds no window to draw into
-// here and ends at once) runs natively; the dialog and its boxes have only an X window so far.
+// Starting the Wayland backend: the saver, the settings dialog and its boxes run natively; a
+// preview finds no window to draw into here and ends at once.
 #include "WaylandInternal.h"
 #include "framework/Startup.h"
 #include "platform/linux/DisplayStart.h"
@@ -8,12 +8,13 @@
 namespace WaylandBackend {
 
 bool Start(const HostArguments::Invocation& run, std::string& error) {
+    if (!Connect(run.Output, error)) return false;
     const char mode = DisplayChoice::ModeOf(run);
-    if (mode == 'C' || mode == 'A') {
-        error = "the settings dialog and its boxes have no Wayland window yet: run it with --backend x11 (XWayland)";
+    if ((mode == 'C' || mode == 'A') && !G().WmBase) {
+        error = "the Wayland compositor offers no xdg-shell for the settings dialog";
         return false;
     }
-    return Connect(run.Output, error);
+    return true;
 }
 
 int Run() {

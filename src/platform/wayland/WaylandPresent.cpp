@@ -5,6 +5,7 @@
 // nothing asks for no new frame.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
+#include "platform/posix/FreeTypeText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,10 +99,7 @@ void AddStale(Buffer& buffer, const Platform::Rect& r) {
 
 Surface* NotesSurface(Platform::Handle handle) {
     WindowInfo* window = Find(handle);
-    if (!window) return nullptr;
-    for (auto& surface : window->Surfaces)
-        if (surface->Notes && surface->Configured && surface->Buffers[0].Proxy) return surface.get();
-    return nullptr;
+    return window ? PictureSurface(*window) : nullptr;
 }
 
 // The buffer the next parts go into, holding the newest picture.
@@ -130,18 +128,36 @@ void DestroyBuffers(Surface& surface) {
     surface.Current = -1;
 }
 
+Surface* PictureSurface(WindowInfo& window) {
+    for (auto& surface : window.Surfaces)
+        if (surface->Picture && surface->Configured && surface->Buffers[0].Proxy) return surface.get();
+    return nullptr;
+}
+
 void SetUpBuffers(Surface& surface) {
+    WindowInfo* window = surface.Window;
+    const bool saver = window == nullptr || window->Saver;
+    // The saver's surfaces are as large as the compositor made them, at their output's scale;
+    // a dialog or a hint keeps its designed size, at the scale of the output it is on.
     const Output* output = FindOutput(surface.OutputId);
-    const int scale = output ? output->Scale : 1;
+    const int scale = saver ? (output ? output->Scale : 1) : window->Scale;
+    if (!saver) {
+        surface.Width = window->Width;
+        surface.Height = window->Height;
+    }
     DestroyBuffers(surface);
     surface.Scale = scale;
     if (surface.Width <= 0 || surface.Height <= 0) return;
     const int width = surface.Width * scale, height = surface.Height * scale;
-    for (Buffer& buffer : surface.Buffers)
+    for (Buffer& buffer : surface.Buffers) {
         if (!MakeBuffer(buffer, width, height)) {
             DestroyBuffers(surface);
             return;
         }
+        if (saver) continue;
+        std::fill(buffer.Pixels, buffer.Pixels + static_cast<std::size_t>(width) * height, window->Background);
+        PaintTitleStrip(*window, surface, buffer.Pixels);
+    }
     // Sharp at any scale: one buffer pixel to each device pixel.
     wl_surface_set_buffer_scale(surface.Proxy, scale);
     surface.Current = 0;
@@ -153,12 +169,16 @@ void SetUpBuffers(Surface& surface) {
     }
     Commit(surface);
     Flush();
-    if (!surface.Notes || !surface.Window) return;
+    if (!saver) {
+        // The framework composes the window again, at the new scale.
+        window->NeedsPaint = true;
+        return;
+    }
+    if (!surface.Picture || !window) return;
     // The window's size is the one the compositor gave, in device pixels.
-    WindowInfo& window = *surface.Window;
-    window.Width = width;
-    window.Height = height;
-    Post(window.Handle, WM_SIZE, 0, static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+    window->Width = width;
+    window->Height = height;
+    Post(window->Handle, WM_SIZE, 0, static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
 }
 
 void ScheduleCommit(Surface& surface) {
@@ -183,6 +203,8 @@ void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, c
     if (!surface || surface->Current < 0 || Lost()) return;
     Buffer& target = Target(*surface);
     Buffer& other = surface->Buffers[&target == &surface->Buffers[0] ? 1 : 0];
+    // A dialog's client area lies below our title strip, where we draw one.
+    y += surface->TitleHeight * surface->Scale;
     bool any = false;
     for (const Rect& source : sources) {
         const Rect part = Clip(Rect{x + source.Left, y + source.Top, x + source.Right, y + source.Bottom},
@@ -206,7 +228,10 @@ void PresentPixels(Handle window, const std::uint32_t* pixels, int stride, const
     WaylandPlatform::PresentPixelRects(window, pixels, stride, std::vector<Rect>{source}, x, y);
 }
 
-// Text is drawn only by the dialog and its boxes, which run on X11 for now: the saver has none.
-int RenderText(std::uint32_t*, int, int, const Font&, std::uint32_t, int, int, const std::string&) { return 0; }
+// Text with FreeType and fontconfig: the faces the X11 dialog gets through Xft, drawn the same.
+int RenderText(std::uint32_t* pixels, int width, int height, const Font& font, std::uint32_t color, int x, int y,
+               const std::string& text) {
+    return PosixText::RenderText(pixels, width, height, font, color, x, y, text, font.Scale);
+}
 
 }  // namespace WaylandPlatform

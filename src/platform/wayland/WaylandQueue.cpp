@@ -120,14 +120,21 @@ void Deliver(const Posted& posted) {
 
 }  // namespace
 
+bool IsInput(std::uint32_t msg) {
+    return (msg >= WM_MOUSEMOVE && msg <= WM_MBUTTONUP) || (msg >= WM_KEYDOWN && msg <= WM_SYSKEYUP) ||
+           msg == WM_MOUSELEAVE;
+}
+
 void Post(Platform::Handle window, std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    // While a box is open, only the box takes input, as a modal box does.
+    if (OpenBox() != 0 && window != OpenBox() && IsInput(msg)) return;
     Queue().push_back(Posted{window, msg, wParam, lParam});
 }
 
 void CloseOutermostWindows() {
     bool closing = false;
     for (auto& window : Windows())
-        if (window->Target && window->Saver) {
+        if (window->Target && (window->Type == Kind::Saver || window->Type == Kind::Dialog)) {
             Post(window->Handle, WM_CLOSE, 0, 0);
             closing = true;
         }

@@ -1,12 +1,14 @@
-// Native windows on Wayland. Only the saver's full-screen window has surfaces: a borderless
-// top-level pop-up covers every output, the notes' output with its picture and the others
-// black, above every other window. The application's own window is a record without a
+// Native windows on Wayland. The saver's borderless top-level pop-up covers every output, the
+// notes' output with its picture and the others black, above every other window; a captioned
+// window (the dialog) is an xdg toplevel and a pop-up that takes no focus (the hint) an xdg
+// popup of its owner (WaylandDialog.cpp). The application's own window is a record without a
 // surface. A child of another program's window cannot exist here (Wayland has no foreign
 // handles), so a preview finds no host and ends as one with a vanished host does.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
 
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 #include <algorithm>
@@ -72,7 +74,7 @@ void Cover(WindowInfo& window, Output& output) {
     surface->Window = &window;
     surface->OutputId = output.Id;
     surface->Scale = output.Scale;
-    surface->Notes = &output == NotesOutput();
+    surface->Picture = &output == NotesOutput();
     surface->Proxy = wl_compositor_create_surface(g.Compositor);
     if (g.LayerShell) {
         surface->Layer = zwlr_layer_shell_v1_get_layer_surface(g.LayerShell, surface->Proxy, output.Proxy,
@@ -105,6 +107,8 @@ void Uncover(Surface& surface) {
     DestroyBuffers(surface);
     if (surface.Frame) wl_callback_destroy(surface.Frame);
     if (surface.Layer) zwlr_layer_surface_v1_destroy(surface.Layer);
+    if (surface.Decoration) zxdg_toplevel_decoration_v1_destroy(surface.Decoration);
+    if (surface.Popup) xdg_popup_destroy(surface.Popup);
     if (surface.Toplevel) xdg_toplevel_destroy(surface.Toplevel);
     if (surface.XdgSurface) xdg_surface_destroy(surface.XdgSurface);
     ForgetSurface(surface.Proxy);
@@ -116,10 +120,11 @@ void UncoverAll(WindowInfo& window) {
     window.Surfaces.clear();
 }
 
-// Shown with a size: every output covered, and the compositor's sizes known before the first
-// frame is drawn. Hidden or 0 wide (a closing saver): the outputs show the desktop again.
+// Shown with a size: every output covered (the saver) or the window mapped (a dialog, a hint),
+// and the compositor's sizes known before the first frame is drawn. Hidden or 0 wide (a closing
+// saver): the outputs show the desktop again.
 void UpdateCovers(WindowInfo& window) {
-    const bool wanted = window.Saver && window.Shown && window.Width > 0 && window.Height > 0;
+    const bool wanted = window.Type != Kind::App && window.Shown && window.Width > 0 && window.Height > 0;
     if (!wanted) {
         if (!window.Surfaces.empty()) {
             UncoverAll(window);
@@ -128,10 +133,18 @@ void UpdateCovers(WindowInfo& window) {
         return;
     }
     if (!window.Surfaces.empty() || Lost()) return;
+    if (window.Type == Kind::Dialog || window.Type == Kind::Box) {
+        MapDialog(window);
+        return;
+    }
+    if (window.Type == Kind::Hint) {
+        MapHint(window);
+        return;
+    }
     for (auto& output : Outputs())
         if (output->Ready) Cover(window, *output);
     if (wl_display_roundtrip(G().Display) < 0) ConnectionLost();
-    ApplyPointerVisibility();
+    ApplyPointerShape();
 }
 
 }  // namespace
@@ -173,7 +186,7 @@ void OutputRemoved(std::uint32_t id) {
     auto& surfaces = window->Surfaces;
     auto found = std::find_if(surfaces.begin(), surfaces.end(), [id](const auto& s) { return s->OutputId == id; });
     if (found == surfaces.end()) return;
-    const bool notes = (*found)->Notes;
+    const bool notes = (*found)->Picture;
     Uncover(**found);
     surfaces.erase(found);
     if (!notes) return;
@@ -183,7 +196,7 @@ void OutputRemoved(std::uint32_t id) {
         if (output->Id != id && output->Ready && !next) next = output.get();
     for (auto& surface : surfaces)
         if (next && surface->OutputId == next->Id) {
-            surface->Notes = true;
+            surface->Picture = true;
             SetUpBuffers(*surface);
         }
 }
@@ -208,14 +221,22 @@ Handle CreateAppWindow(const std::string&) {
 }
 
 Handle CreateNativeWindow(const WindowSpec& request, MessageTarget* target) {
-    // Only the saver's borderless top-level window can be made here.
+    // No window can be the child of another (a preview's host is another program's).
     if (request.Style & WS_CHILD) return 0;
     auto window = std::make_unique<WindowInfo>();
     window->Handle = ++lastHandle;
     window->Target = target;
-    window->Saver = true;
+    if ((request.Style & WS_CAPTION) == WS_CAPTION) window->Type = Kind::Dialog;
+    else if (request.ExStyle & WS_EX_NOACTIVATE) window->Type = Kind::Hint;
+    else window->Type = Kind::Saver;
+    window->Saver = window->Type == Kind::Saver;
     window->Width = std::max(0, request.Width);
     window->Height = std::max(0, request.Height);
+    window->X = request.X;
+    window->Y = request.Y;
+    window->Owner = request.Parent;
+    window->Caption = request.Caption;
+    window->Background = request.Background;
     Windows().push_back(std::move(window));
     return lastHandle;
 }
@@ -231,7 +252,12 @@ void DestroyNativeWindow(Handle handle) {
 
 bool WindowExists(Handle handle) { return Find(handle) != nullptr; }
 
-int WindowScale(Handle) { return 1; }
+int WindowScale(Handle handle) {
+    // The saver draws in device pixels itself; a dialog and its hint are designed at 96 dpi
+    // and drawn at their output's scale.
+    const WindowInfo* window = Find(handle);
+    return window && !window->Saver ? window->Scale : 1;
+}
 
 void ShowNativeWindow(Handle handle, int command) {
     WindowInfo* window = Find(handle);
@@ -243,17 +269,27 @@ void ShowNativeWindow(Handle handle, int command) {
 bool OuterRect(Handle handle, Rect& rect) {
     const WindowInfo* window = Find(handle);
     if (!window) return false;
-    rect = Rect{0, 0, window->Width, window->Height};
+    // A client cannot know where the compositor put its window: each window's corner is the
+    // origin of its own screen (a hint's place is its owner's).
+    rect = window->Type == Kind::Hint ? Rect{window->X, window->Y, window->X + window->Width, window->Y + window->Height}
+                                      : Rect{0, 0, window->Width, window->Height};
     return true;
 }
 
-void MoveNativeWindow(Handle handle, int, int, int width, int height) {
+void MoveNativeWindow(Handle handle, int x, int y, int width, int height) {
     WindowInfo* window = Find(handle);
     if (!window) return;
-    // The compositor decides where and how large the surfaces are; a size of 0 (a closing
-    // saver) takes them away.
+    // The compositor decides where the surfaces are, and how large the saver's; a size of 0 (a
+    // closing saver) takes them away. A dialog or a hint keeps the size asked for.
+    const bool resized = window->Width != std::max(0, width) || window->Height != std::max(0, height);
     window->Width = std::max(0, width);
     window->Height = std::max(0, height);
+    window->X = x;
+    window->Y = y;
+    if (resized && !window->Saver && !window->Surfaces.empty()) {
+        for (auto& surface : window->Surfaces) Uncover(*surface);
+        window->Surfaces.clear();
+    }
     UpdateCovers(*window);
 }
 
@@ -264,8 +300,19 @@ bool PlaceWindow(Handle handle, Handle, int, int, int cx, int cy, unsigned flags
     return true;
 }
 
-Rect FrameInsets(std::uint32_t, std::uint32_t) { return Rect{}; }
-void SetCaption(Handle, const std::string&) {}
+Rect FrameInsets(std::uint32_t style, std::uint32_t) {
+    // The compositor's frame lies outside our surface; our own title strip lies inside it.
+    if ((style & WS_CAPTION) == WS_CAPTION && !G().Decorations) return Rect{0, TitleStripHeight, 0, 0};
+    return Rect{};
+}
+
+void SetCaption(Handle handle, const std::string& caption) {
+    WindowInfo* window = Find(handle);
+    if (!window) return;
+    window->Caption = caption;
+    for (auto& surface : window->Surfaces)
+        if (surface->Toplevel) xdg_toplevel_set_title(surface->Toplevel, caption.c_str());
+}
 
 void InvalidateWindow(Handle handle) {
     if (WindowInfo* window = Find(handle)) window->NeedsPaint = true;
@@ -281,7 +328,7 @@ bool OnCovers(Handle handle, int x, int y) {
     const double globalY = notes->Y + static_cast<double>(y) / notes->Scale;
     for (const auto& surface : window->Surfaces) {
         const Output* output = FindOutput(surface->OutputId);
-        if (surface->Notes || !output) continue;
+        if (surface->Picture || !output) continue;
         if (globalX >= output->X && globalY >= output->Y && globalX < output->X + output->Width() &&
             globalY < output->Y + output->Height())
             return true;
@@ -289,8 +336,8 @@ bool OnCovers(Handle handle, int x, int y) {
     return false;
 }
 
-void SetImeMode(Handle, int) {}  // the saver takes no text
-void FocusWindow(Handle) {}      // an exclusive layer surface has every key already
+void SetImeMode(Handle, int) {}  // no input method is opened for our windows
+void FocusWindow(Handle) {}      // the compositor gives the keyboard to the window mapped last
 
 std::intptr_t DefaultWindowProc(Handle handle, Message& message) {
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_CLOSE) Post(handle, WM_CLOSE, 0, 0);

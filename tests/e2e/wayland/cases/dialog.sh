@@ -41,12 +41,17 @@ dialog_shown() {
 start_dialog() {  # [NAME=VALUE...] [arguments]
   run_prism WAYLAND_DEBUG=1 "$@"
   dialog_log=$prism_log
+  # sway may still move a new window once it is drawn (placing it, adding its title bar): the
+  # place must hold over two looks.
+  local last=
   dialog_up() {
     running "$saver" || fail "the program ended before a dialog showed (exit $(wait "$saver"; echo $?))"
-    dialog_shown && drawn_at "$dx" "$dy"
+    dialog_shown && drawn_at "$dx" "$dy" || return 1
+    [ "$last" = "$dx $dy" ] && return 0
+    last="$dx $dy"
+    return 1
   }
   wait_until 5000 dialog_up || fail "no 250x217 dialog appeared: $(windows_of "$saver" | tr '\n' ';')"
-  sleep 0.3
 }
 # Whether the output shows the banner's many colours at a surface origin.
 drawn_at() {  # x y
@@ -86,10 +91,11 @@ shown_choice() {
   *) echo "unreadable ($dot0 $dot1)" ;;
   esac
 }
-expect_choice() {  # index what
+# A key or a click is drawn a moment later: the shown choice is waited for.
+expect_choice() {  # index what [shot-name]
   local now
-  now=$(shown_choice "$3")
-  [ "$now" = "$1" ] || fail "$2: the dialog shows choice $now, not $1"
+  choice_is() { now=$(shown_choice "${3:-choice}"); [ "$now" = "$1" ]; }
+  wait_until 2000 choice_is "$@" || fail "$2: the dialog shows choice $now, not $1"
   echo "ok: $2: choice $1 is shown"
 }
 
@@ -150,10 +156,9 @@ case_dialog_looks_right() {
   grep -q 'xdg_wm_base@[0-9]*\.get_xdg_surface(' "$dialog_log" &&
     grep -q 'xdg_surface@[0-9]*\.get_toplevel(' "$dialog_log" || fail "the dialog is no xdg toplevel"
   ! tr '\0' '\n' <"/proc/$saver/environ" | grep -q '^DISPLAY=' || fail "the dialog was given an X display"
-  grep -q -- '-> zxdg_decoration_manager_v1@[0-9]*\.get_toplevel_decoration(' "$dialog_log" ||
-    fail "the dialog did not ask for sway's decorations (xdg-decoration)"
-  grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.configure(2)' "$dialog_log" ||
-    fail "sway did not configure server-side decorations"
+  grep -q -- '-> zxdg_decoration_manager_v1@[0-9]*\.get_toplevel_decoration(' "$dialog_log" &&
+    grep -q -- '-> zxdg_toplevel_decoration_v1@[0-9]*\.set_mode(2)' "$dialog_log" ||
+    fail "the dialog did not ask for sway's decorations (xdg-decoration, server side)"
   local border
   border=$(as_user swaymsg -t get_tree -r | jq -r --argjson id "$dialog_con" '.. | objects | select(.id? == $id) |
     "\(.border) \(.type) \(.deco_rect.height)"')

@@ -41,6 +41,9 @@ dialog_shown() {
 start_dialog() {  # [NAME=VALUE...] [arguments]
   run_prism WAYLAND_DEBUG=1 "$@"
   dialog_log=$prism_log
+  wait_for_dialog
+}
+wait_for_dialog() {
   # sway may still move a new window once it is drawn (placing it, adding its title bar): the
   # place must hold over two looks.
   local last=
@@ -97,6 +100,13 @@ expect_choice() {  # index what [shot-name]
   choice_is() { now=$(shown_choice "${3:-choice}"); [ "$now" = "$1" ]; }
   wait_until 2000 choice_is "$@" || fail "$2: the dialog shows choice $now, not $1"
   echo "ok: $2: choice $1 is shown"
+}
+
+# Where two screenshots differ: "WxH+X+Y" of the changed pixels, border included.
+changed_box() {  # png png
+  # compare's status says whether they differ; the picture of where is what counts here.
+  compare "$1" "$2" -compose src -highlight-color white -lowlight-color black "$work/changed.png" 2>/dev/null || true
+  convert "$work/changed.png" -bordercolor black -border 1 -format '%@' info:
 }
 
 still_open() {  # what
@@ -281,8 +291,7 @@ case_dialog_wrong_type() {
   [ "$(colours_in "$work/box.png" 0 0 "$bw" "$bh" | wc -l)" -gt 4 ] || fail "the error box shows nothing"
   echo "ok: an error box '$btitle' (${bw}x$bh) came first"
   type_keys -k Return
-  wait_until 3000 dialog_shown || fail "the dialog did not open after the error"
-  sleep 0.3
+  wait_for_dialog
   [ "$(window_count "$saver")" -eq 1 ] || fail "the error box stayed: $(windows_of "$saver" | tr '\n' ';')"
   expect_choice 1 "after the type error" wrong-type-dialog
   click_client 86 196
@@ -315,13 +324,7 @@ case_dialog_save_error() {
   convert "$shot" -crop "${bw}x$bh+$bx+$by" +repage "$work/box.png"
   keep_artifact "$work/box.png" "${artifact_prefix}box-only.png"
   [ "$(colours_in "$work/box.png" 0 0 "$bw" "$bh" | wc -l)" -gt 4 ] || fail "the error box shows nothing"
-  # Its parent is the dialog: the first toplevel the program made.
-  local toplevels
-  toplevels=$(grep -o 'get_toplevel(new id xdg_toplevel@[0-9]*)' "$dialog_log" | grep -o 'xdg_toplevel@[0-9]*' | head -n 2)
-  [ "$(wc -l <<<"$toplevels")" -eq 2 ] || fail "the program made no second toplevel"
-  grep -q -- "-> $(sed -n 2p <<<"$toplevels")\.set_parent($(sed -n 1p <<<"$toplevels"))" "$dialog_log" ||
-    fail "the error box's parent is not the dialog"
-  echo "ok: the error box '$btitle' (${bw}x$bh) is a toplevel whose parent is the dialog; the dialog stays open"
+  echo "ok: an error box '$btitle' (${bw}x$bh) is shown, and the dialog stays open"
   # The dialog takes no input meanwhile: a click on cancel leaves it open. The box is first
   # moved aside, as a person would drag it, so that the click lands on the dialog.
   sway_do "[con_id=$box_con] move position 0 0"
@@ -337,6 +340,14 @@ case_dialog_save_error() {
   click_client $cancel_button
   expect_exit_0 "$saver" 3000 "dialog after the error box and cancel"
   echo "ok: after the box the dialog takes clicks again; the file is as it was"
+  # The box's parent was the dialog (the first toplevel the program made), so that the
+  # compositor keeps it over the dialog and with it.
+  local toplevels
+  toplevels=$(grep -o 'get_toplevel(new id xdg_toplevel@[0-9]*)' "$dialog_log" | grep -o 'xdg_toplevel@[0-9]*' | head -n 2)
+  [ "$(wc -l <<<"$toplevels")" -eq 2 ] || fail "the program made no second toplevel"
+  grep -q -- "-> $(sed -n 2p <<<"$toplevels")\.set_parent($(sed -n 1p <<<"$toplevels"))" "$dialog_log" ||
+    fail "the error box's toplevel ($(sed -n 2p <<<"$toplevels")) was given no parent: no set_parent($(sed -n 1p <<<"$toplevels")) in the protocol log"
+  echo "ok: the error box's parent is the dialog"
 }
 
 # The link: moving onto it turns it to the highlight colour (red 0xFF, green and blue 0x77);
@@ -353,33 +364,36 @@ case_dialog_hint() {
     await "$work/go-2" >"$work/pointer.log" 2>&1 &
   local gesture=$!
   started+=("$gesture")
-  popup_made() { grep -q -- '-> xdg_surface@[0-9]*\.get_popup(' "$dialog_log"; }
+  popup_made() { grep -q 'xdg_popup@[0-9]*\.configure(' "$dialog_log"; }
   wait_until 3000 popup_made || fail "no popup within 3 s of resting on the link"
-  sleep 0.2
-  local with_hint
-  with_hint=$(output_shot hint HEADLESS-1)
+  # Where the compositor put it, relative to the dialog: below the pointer, near it.
+  local hx hy hw hh px=${link% *} py=${link#* }
+  IFS=', ' read -r hx hy hw hh < <(grep -o 'xdg_popup@[0-9]*\.configure([^)]*)' "$dialog_log" | head -n 1 | sed 's/.*(\(.*\))/\1/')
+  [ "$hy" -gt "$py" ] && [ "$hy" -le $((py + 40)) ] && [ "$hx" -ge $((px - 40)) ] && [ "$hx" -le $((px + 40)) ] ||
+    fail "the hint (${hw}x$hh at $hx,$hy in the dialog) is not just below the pointer at $px,$py"
+  [ "$hw" -gt 100 ] && [ "$hh" -gt 10 ] && [ "$hh" -lt 40 ] || fail "the hint is ${hw}x$hh: not one line of its words"
+  hx=$((dx + hx)) hy=$((dy + hy))
+  # Its words: dark on light, so more than the background's colour (and a frame's).
+  local colours
+  hint_has_words() {
+    as_user grim -o HEADLESS-1 - >"$work/hint.png" 2>/dev/null || return 1
+    colours=$(colours_in "$work/hint.png" "$hx" "$hy" "$hw" "$hh")
+    [ "$(wc -l <<<"$colours")" -gt 3 ]
+  }
+  local words=yes
+  wait_until 1500 hint_has_words || words=no
+  keep_artifact "$work/hint.png" "${artifact_prefix}hint.png"
+  convert "$work/hint.png" -crop "$((hw + 40))x$((hh + 60))+$((hx - 20))+$((hy - 40))" +repage "$work/hint-only.png"
+  keep_artifact "$work/hint-only.png" "${artifact_prefix}hint-only.png"
+  echo "ok: a hint popup ${hw}x$hh at $hx,$hy, just below the pointer (its words are checked last)"
   popup_gone() { grep -q -- '-> xdg_popup@[0-9]*\.destroy()' "$dialog_log"; }
   wait_until 5000 popup_gone || fail "the hint stayed more than 5 s"
-  sleep 0.2
-  local without_hint
-  without_hint=$(output_shot hint-gone HEADLESS-1)
-  # The hint is what differs between the two: where it stands, and its words (dark on light).
-  local box hw hh hx hy px=$((dx + ${link% *})) py=$((dy + ${link#* }))
-  box=$(compare "$with_hint" "$without_hint" -compose src -highlight-color white -lowlight-color black \
-    png:- 2>/dev/null | convert - -bordercolor black -border 1 -format '%@' info:)
-  IFS='x+' read -r hw hh hx hy <<<"$box"
-  hx=$((hx - 1)) hy=$((hy - 1))
-  [ "$hw" -gt 100 ] && [ "$hh" -gt 10 ] && [ "$hh" -lt 40 ] || fail "no hint-sized change on the screen ($box)"
-  [ "$hy" -ge "$py" ] && [ "$hy" -le $((py + 40)) ] && [ "$hx" -ge $((px - 40)) ] && [ "$hx" -le $((px + 40)) ] ||
-    fail "the hint (${hw}x$hh at $hx,$hy) is not just below the pointer at $px,$py"
-  [ "$(colours_in "$with_hint" "$hx" "$hy" "$hw" "$hh" | wc -l)" -gt 3 ] || fail "the hint shows no words"
-  convert "$with_hint" -crop "$((hw + 20))x$((hh + 20))+$((hx - 10))+$((hy - 10))" +repage "$work/hint-only.png"
-  keep_artifact "$work/hint-only.png" "${artifact_prefix}hint-only.png"
-  echo "ok: the hint showed ${hw}x$hh at $hx,$hy, below the pointer at $px,$py, and went by itself"
+  echo "ok: the hint went by itself"
   local highlighted
   highlighted=$(dialog_shot link-highlighted)
-  colours_in "$highlighted" 12 160 225 12 | grep -qi '#FF7777' || fail "the link is not in the highlight colour under the pointer"
-  ! colours_in "$highlighted" 12 160 225 12 | grep -qi '#FFFFFF' || fail "white is left in the link under the pointer"
+  # The part of the link right of the pointer: sway draws the pointer into the screenshots.
+  colours_in "$highlighted" 60 160 177 12 | grep -qi '#FF7777' || fail "the link is not in the highlight colour under the pointer"
+  ! colours_in "$highlighted" 60 160 177 12 | grep -qi '#FFFFFF' || fail "white is left in the link under the pointer"
   touch "$work/go-1"
   link_white() { as_user grim -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null &&
     ! colours_in "$work/poll.png" $((dx + 12)) $((dy + 160)) 225 12 | grep -qi '#FF7777'; }
@@ -390,6 +404,8 @@ case_dialog_hint() {
   wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
   click_client $cancel_button
   expect_exit_0 "$saver" 3000 "dialog after the hint and cancel"
+  [ "$words" = yes ] || fail "the hint (${hw}x$hh at $hx,$hy) showed no words, only $(tr '\n' ' ' <<<"$colours")(hint-only.png)"
+  echo "ok: the hint showed its words"
 }
 
 # At 200 % the dialog is 500x434 device pixels and its words are drawn at that size: not the
@@ -475,8 +491,7 @@ case_dialog_weston() {
   shot=$(weston_shot dialog)
   convert "$shot" -background black -flatten "$work/flat.png"
   convert "$desktop" -background black -flatten "$work/desktop-flat.png"
-  box=$(compare "$work/flat.png" "$work/desktop-flat.png" -compose src -highlight-color white -lowlight-color black \
-    png:- 2>/dev/null | convert - -bordercolor black -border 1 -format '%@' info:)
+  box=$(changed_box "$work/flat.png" "$work/desktop-flat.png")
   IFS='x+' read -r ww wh wx wy <<<"$box"
   wx=$((wx - 1)) wy=$((wy - 1))
   [ "$ww" -ge 250 ] && [ "$wh" -gt 217 ] || fail "weston's screenshot shows no dialog with a strip (what changed: $box)"

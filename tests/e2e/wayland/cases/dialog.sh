@@ -102,13 +102,6 @@ expect_choice() {  # index what [shot-name]
   echo "ok: $2: choice $1 is shown"
 }
 
-# Where two screenshots differ: "WxH+X+Y" of the changed pixels, border included.
-changed_box() {  # png png
-  # compare's status says whether they differ; the picture of where is what counts here.
-  compare "$1" "$2" -compose src -highlight-color white -lowlight-color black "$work/changed.png" 2>/dev/null || true
-  convert "$work/changed.png" -bordercolor black -border 1 -format '%@' info:
-}
-
 still_open() {  # what
   sleep 0.5
   running "$saver" || fail "$1: the dialog closed"
@@ -468,13 +461,13 @@ case_dialog_backend_x11() {
 
 # Under weston, which offers no xdg-decoration, the dialog draws a title strip of its own above
 # its 250x217 area: the caption and a close button. What weston lets a test see: the protocol
-# log (the globals, the title, the buffers) and weston-screenshooter's picture. What it does not
-# let a test do: click or drag (headless weston has no seat and no virtual input), so the
-# strip's close button and dragging are not tried here.
+# log (the globals, the title, the buffers) and weston-screenshooter's picture, whose shapes
+# are right but whose colours are not (see below), so the strip is checked by its shapes and
+# the dialog is not compared with X11's here. What it does not let a test do: click, drag or
+# type (headless weston has no seat and no virtual input), so the strip's close button and
+# dragging are not tried here.
 case_dialog_weston() {
   weston_start 1280x720
-  local desktop
-  desktop=$(weston_shot desktop)
   run_prism WAYLAND_DEBUG=1 /c
   local log=$prism_log
   wait_until 8000 grep -q -- '-> wl_surface@[0-9]*\.commit()' "$log" || fail "the dialog committed no surface"
@@ -487,20 +480,25 @@ case_dialog_weston() {
     awk -F', ' '$3 >= 250 && $4 > 217 {print $3 "x" $4; exit}')
   [ -n "$size" ] || fail "no buffer larger than the 250x217 dialog: no room for a title strip"
   echo "ok: no xdg-decoration; a toplevel 'Prism Chorus' drawn into a ${size} buffer, room for a strip above 250x217"
+  # weston's screenshot keeps a client's XRGB pixels with a tiny alpha (the dialog reads as
+  # nearly transparent) and colours coarsened by it; the shapes survive with the alpha left
+  # out. The window is where the alpha is not opaque.
   local shot box ww wh wx wy
   shot=$(weston_shot dialog)
-  convert "$shot" -background black -flatten "$work/flat.png"
-  convert "$desktop" -background black -flatten "$work/desktop-flat.png"
-  box=$(changed_box "$work/flat.png" "$work/desktop-flat.png")
+  box=$(convert "$shot" -alpha extract -threshold 99% -negate -bordercolor black -border 1 -format '%@' info:)
   IFS='x+' read -r ww wh wx wy <<<"$box"
   wx=$((wx - 1)) wy=$((wy - 1))
-  [ "$ww" -ge 250 ] && [ "$wh" -gt 217 ] || fail "weston's screenshot shows no dialog with a strip (what changed: $box)"
-  convert "$work/flat.png" -crop "${ww}x$wh+$wx+$wy" +repage "$work/window.png"
+  [ "${ww}x$wh" = "$size" ] || fail "weston's screenshot shows no ${size} window (not opaque: $box)"
+  convert "$shot" -crop "${ww}x$wh+$wx+$wy" +repage -alpha off "$work/window.png"
   keep_artifact "$work/window.png" "${artifact_prefix}window-only.png"
-  # The strip: the rows above the dialog's own 217, with the caption's words and the close button.
+  # The strip: the rows above the dialog's own 217; the caption at its left, a plain middle,
+  # the close button at its right end.
   local strip=$((wh - 217))
-  [ "$(colours_in "$work/window.png" 0 0 "$ww" "$strip" | wc -l)" -gt 3 ] || fail "the title strip ($strip rows) shows nothing"
+  [ "$(colours_in "$work/window.png" 0 0 120 "$strip" | wc -l)" -gt 3 ] || fail "no caption at the strip's left"
+  [ "$(colours_in "$work/window.png" 150 0 70 "$strip" | wc -l)" -eq 1 ] || fail "the strip's middle is not plain"
+  [ "$(colours_in "$work/window.png" $((ww - strip)) 0 "$strip" "$strip" | wc -l)" -gt 1 ] ||
+    fail "no close button at the strip's right end"
   [ "$(colours_in "$work/window.png" 0 "$strip" "$ww" 50 | wc -l)" -gt 20 ] || fail "no banner below the strip"
-  echo "ok: weston shows the dialog with a strip of $strip rows above it (window-only.png)"
+  echo "ok: weston shows the window ${ww}x$wh: a strip of $strip rows with a caption and a close button, the dialog below (window-only.png)"
   kill -KILL "$saver"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end case of the Linux program on Wayland, named by $1: it starts a headless sway of
-# its own (weston for the case without layer shell), runs the real prism-chorus ($PRISM) as that
+# its own (weston for the cases without layer shell or xdg-decoration), runs the real prism-chorus ($PRISM) as that
 # compositor's user, drives it with wtype and our virtual pointer ($POINTER_HELPER) and checks
 # it with grim screenshots. The cases live in cases/, one file per concern. Everything started
 # here is ended on the way out, also on failure.

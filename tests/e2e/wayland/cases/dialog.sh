@@ -126,7 +126,6 @@ dialog_session() {  # [WxH [scale]]: sway with the dialog's output, and no X any
 # The dialog as X11 draws it, as a reference: the same program on a private Xvfb with an empty
 # settings folder, as the session's user. Prints the path of its 250x217 client area.
 x11_reference() {
-  need_tools Xvfb xdotool xwininfo import
   local config=$work/home/x11-config display window x y
   mkdir -p "$config"
   chown --reference="$work/home" "$config"
@@ -151,6 +150,7 @@ x11_reference() {
 # xdg-decoration; its surface shows what the X11 dialog shows, pixel for pixel (the same faces
 # through FreeType instead of Xft), with no X server at all; cancel ends it with 0.
 case_dialog_looks_right() {
+  needs Xvfb xdotool xwininfo import
   local reference
   reference=$(x11_reference)
   dialog_session

@@ -59,7 +59,8 @@ wait_for_dialog() {
 # Whether the output shows the banner's many colours at a surface origin.
 drawn_at() {  # x y
   as_user grim -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null || return 1
-  [ "$(colours_in "$work/poll.png" "$(($1 * ${scale:-1}))" "$(($2 * ${scale:-1}))" $((250 * ${scale:-1})) $((50 * ${scale:-1})) | wc -l)" -gt 20 ]
+  local s=${scale:-1}
+  [ "$(colours_in "$work/poll.png" $(($1 * s)) $(($2 * s)) $((250 * s)) $((50 * s)) | wc -l)" -gt 20 ]
 }
 
 # The dialog's surface alone, from a screenshot of the output, in device pixels.
@@ -135,7 +136,10 @@ x11_reference() {
   unset DISPLAY
   start_as_user x11-dialog DISPLAY="$display" XDG_CONFIG_HOME="$config" "$PRISM" /c
   local pid=$last_pid
-  x11_window() { window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1); [ -n "$window" ]; }
+  x11_window() {
+    window=$(DISPLAY=$display xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+  }
   wait_until 5000 x11_window || fail "the X11 reference dialog did not open: $(cat "$work/x11-dialog.log")"
   sleep 0.5
   read -r x y _ _ < <(DISPLAY=$display geometry "$window")
@@ -338,8 +342,10 @@ case_dialog_save_error() {
   local toplevels
   toplevels=$(grep -o 'get_toplevel(new id xdg_toplevel@[0-9]*)' "$dialog_log" | grep -o 'xdg_toplevel@[0-9]*' | head -n 2)
   [ "$(wc -l <<<"$toplevels")" -eq 2 ] || fail "the program made no second toplevel"
-  grep -q -- "-> $(sed -n 2p <<<"$toplevels")\.set_parent($(sed -n 1p <<<"$toplevels"))" "$dialog_log" ||
-    fail "the error box's toplevel ($(sed -n 2p <<<"$toplevels")) was given no parent: no set_parent($(sed -n 1p <<<"$toplevels")) in the protocol log"
+  local dialog_toplevel box_toplevel
+  dialog_toplevel=$(sed -n 1p <<<"$toplevels") box_toplevel=$(sed -n 2p <<<"$toplevels")
+  grep -q -- "-> $box_toplevel\.set_parent($dialog_toplevel)" "$dialog_log" ||
+    fail "the error box's toplevel ($box_toplevel) was given no parent: no set_parent($dialog_toplevel) in the protocol log"
   echo "ok: the error box's parent is the dialog"
 }
 
@@ -361,7 +367,8 @@ case_dialog_hint() {
   wait_until 3000 popup_made || fail "no popup within 3 s of resting on the link"
   # Where the compositor put it, relative to the dialog: below the pointer, near it.
   local hx hy hw hh px=${link% *} py=${link#* }
-  IFS=', ' read -r hx hy hw hh < <(grep -o 'xdg_popup@[0-9]*\.configure([^)]*)' "$dialog_log" | head -n 1 | sed 's/.*(\(.*\))/\1/')
+  IFS=', ' read -r hx hy hw hh < <(grep -o 'xdg_popup@[0-9]*\.configure([^)]*)' "$dialog_log" | head -n 1 |
+    sed 's/.*(\(.*\))/\1/')
   [ "$hy" -gt "$py" ] && [ "$hy" -le $((py + 40)) ] && [ "$hx" -ge $((px - 40)) ] && [ "$hx" -le $((px + 40)) ] ||
     fail "the hint (${hw}x$hh at $hx,$hy in the dialog) is not just below the pointer at $px,$py"
   [ "$hw" -gt 100 ] && [ "$hh" -gt 10 ] && [ "$hh" -lt 40 ] || fail "the hint is ${hw}x$hh: not one line of its words"
@@ -385,7 +392,8 @@ case_dialog_hint() {
   local highlighted
   highlighted=$(dialog_shot link-highlighted)
   # The part of the link right of the pointer: sway draws the pointer into the screenshots.
-  colours_in "$highlighted" 60 160 177 12 | grep -qi '#FF7777' || fail "the link is not in the highlight colour under the pointer"
+  colours_in "$highlighted" 60 160 177 12 | grep -qi '#FF7777' ||
+    fail "the link is not in the highlight colour under the pointer"
   ! colours_in "$highlighted" 60 160 177 12 | grep -qi '#FFFFFF' || fail "white is left in the link under the pointer"
   touch "$work/go-1"
   link_white() { as_user grim -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null &&
@@ -397,7 +405,8 @@ case_dialog_hint() {
   wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
   click_client $cancel_button
   expect_exit_0 "$saver" 3000 "dialog after the hint and cancel"
-  [ "$words" = yes ] || fail "the hint (${hw}x$hh at $hx,$hy) showed no words, only $(tr '\n' ' ' <<<"$colours")(hint-only.png)"
+  [ "$words" = yes ] ||
+    fail "the hint (${hw}x$hh at $hx,$hy) showed no words, only $(tr '\n' ' ' <<<"$colours")(hint-only.png)"
   echo "ok: the hint showed its words"
 }
 
@@ -430,7 +439,8 @@ case_dialog_scale_2() {
     # Pixels that differ from their 2x2 block's first: none when the words were enlarged.
     blocks=$(convert "$work/words.png" -sample 50% -sample 200% png:- |
       compare -metric AE "$work/words.png" - null: 2>&1) || true
-    [ "${blocks%%.*}" -gt 20 ] || fail "the words at $region are 100 % words enlarged ($blocks pixels differ from 2x2 blocks)"
+    [ "${blocks%%.*}" -gt 20 ] ||
+      fail "the words at $region are 100 % words enlarged ($blocks pixels differ from 2x2 blocks)"
     # Halved, they are the 100 % words, glyph by glyph: the mean difference over each glyph-sized
     # cell (12x12) stays small; a box or a gap in place of one glyph makes one cell differ by
     # about 0.1 (0.012 for the 100 % words enlarged and halved again).
@@ -499,6 +509,7 @@ case_dialog_weston() {
   [ "$(colours_in "$work/window.png" $((ww - strip)) 0 "$strip" "$strip" | wc -l)" -gt 1 ] ||
     fail "no close button at the strip's right end"
   [ "$(colours_in "$work/window.png" 0 "$strip" "$ww" 50 | wc -l)" -gt 20 ] || fail "no banner below the strip"
-  echo "ok: weston shows the window ${ww}x$wh: a strip of $strip rows with a caption and a close button, the dialog below (window-only.png)"
+  echo "ok: weston shows the window ${ww}x$wh: a strip of $strip rows with a caption and a close button," \
+    "the dialog below (window-only.png)"
   kill -KILL "$saver"
 }

@@ -111,14 +111,10 @@ still_open() {  # what
 
 # sway draws title bars (as on a person's desktop), so that the screenshots show its decoration
 # of the dialog.
-dialog_session() {  # [WxH [scale]]: sway with the dialog's output, and no X anywhere
+dialog_session() {  # sway with the dialog's output, and no X anywhere
   needs_pointer_helper
-  sway_start "${1:-1280x720}" "default_border normal" "default_floating_border normal"
+  sway_start 1280x720 "default_border normal" "default_floating_border normal"
   layout_width=1280 layout_height=720
-  if [ -n "${2:-}" ]; then
-    output_mode HEADLESS-1 "$1" "$2"
-    layout_width=$((${1%x*} / $2)) layout_height=$((${1#*x} / $2))
-  fi
   [ -z "${DISPLAY:-}" ] || unset DISPLAY
 }
 

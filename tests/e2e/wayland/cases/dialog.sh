@@ -406,6 +406,33 @@ case_dialog_hint() {
   echo "ok: the hint showed its words"
 }
 
+# A click on the link starts the desktop's opener (xdg-open, a stand-in here that writes down
+# what it was given) with the address alone, as one argument, once; the dialog stays open and
+# reaps it.
+case_dialog_link_opens() {
+  dialog_session
+  local home_page=${PRISM_HOME_PAGE:-https://www.example.com/prism-chorus} record=$work/home/xdg-open.txt
+  mkdir -p "$work/opener"
+  cat >"$work/opener/xdg-open" <<STANDIN
+#!/bin/sh
+# What xdg-open was given: the number of arguments, then each on a line of its own.
+{ echo "\$#"; for argument in "\$@"; do echo "\$argument"; done; } >>"$record"
+STANDIN
+  chmod 755 "$work/opener" "$work/opener/xdg-open"
+  start_dialog PATH="$work/opener:/usr/local/bin:/usr/bin:/bin" /c
+  click_client 60 165
+  wait_until 5000 test -s "$record" || fail "a click on the link started no xdg-open"
+  sleep 1  # a second start, were there one
+  [ "$(cat "$record")" = "$(printf '1\n%s\n' "$home_page/")" ] ||
+    fail "xdg-open was given $(tr '\n' '|' <"$record"), not the one argument $home_page/"
+  echo "ok: xdg-open is given '$home_page/' alone, as one argument, once"
+  no_zombie() { ! ps -o stat= --ppid "$saver" | grep -q '^Z'; }
+  wait_until 3000 no_zombie || fail "the ended xdg-open is left a zombie of the dialog"
+  still_open "the click on the link"
+  click_client $cancel_button
+  expect_exit_0 "$saver" 3000 "dialog after the link and cancel"
+}
+
 # At 200 % the dialog is 500x434 device pixels and its words are drawn at that size: not the
 # 100 % words enlarged (their edges would be 2x2 blocks), and the same words (halved, each glyph
 # looks like its 100 % self, so none turned into a box). Clicks land where they did at 100 %.

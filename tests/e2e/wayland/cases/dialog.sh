@@ -376,8 +376,9 @@ case_dialog_hint() {
     colours=$(colours_in "$work/hint.png" "$hx" "$hy" "$hw" "$hh")
     [ "$(wc -l <<<"$colours")" -gt 3 ]
   }
-  local words=yes
+  local words=yes hint_colours
   wait_until 1500 hint_has_words || words=no
+  hint_colours=$colours
   keep_artifact "$work/hint.png" "${artifact_prefix}hint.png"
   convert "$work/hint.png" -crop "$((hw + 40))x$((hh + 60))+$((hx - 20))+$((hy - 40))" +repage "$work/hint-only.png"
   keep_artifact "$work/hint-only.png" "${artifact_prefix}hint-only.png"
@@ -392,8 +393,11 @@ case_dialog_hint() {
     fail "the link is not in the highlight colour under the pointer"
   ! colours_in "$highlighted" 60 160 177 12 | grep -qi '#FFFFFF' || fail "white is left in the link under the pointer"
   touch "$work/go-1"
-  link_white() { as_user grim -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null &&
-    ! colours_in "$work/poll.png" $((dx + 12)) $((dy + 160)) 225 12 | grep -qi '#FF7777'; }
+  link_white() {
+    as_user grim -o HEADLESS-1 - >"$work/poll.png" 2>/dev/null || return 1
+    colours=$(colours_in "$work/poll.png" $((dx + 12)) $((dy + 160)) 225 12)
+    grep -qi '#FFFFFF' <<<"$colours" && ! grep -qi '#FF7777' <<<"$colours"
+  }
   wait_until 2000 link_white || fail "the link stayed highlighted over the bare form"
   dialog_shot link-after >/dev/null
   echo "ok: the link turns #FF7777 under the pointer and white again over the bare form"
@@ -402,7 +406,7 @@ case_dialog_hint() {
   click_client $cancel_button
   expect_exit_0 "$saver" 3000 "dialog after the hint and cancel"
   [ "$words" = yes ] ||
-    fail "the hint (${hw}x$hh at $hx,$hy) showed no words, only $(tr '\n' ' ' <<<"$colours")(hint-only.png)"
+    fail "the hint (${hw}x$hh at $hx,$hy) showed no words, only $(tr '\n' ' ' <<<"$hint_colours")(hint-only.png)"
   echo "ok: the hint showed its words"
 }
 

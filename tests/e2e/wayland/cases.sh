@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One end-to-end case of the Linux program on Wayland, named by $1: it starts a headless sway of
-# its own (weston for the case without layer shell), runs the real prism-chorus ($PRISM) as that
+# its own (weston for the cases without layer shell or xdg-decoration), runs the real prism-chorus ($PRISM) as that
 # compositor's user, drives it with wtype and our virtual pointer ($POINTER_HELPER) and checks
 # it with grim screenshots. The cases live in cases/, one file per concern. Everything started
 # here is ended on the way out, also on failure.
@@ -32,7 +32,7 @@ needs_pointer_helper() {
     { echo "SKIP: the pointer helper was not built (libwayland-dev and wayland-scanner are missing)"; exit 77; }
   pointer_helper=$(stage "$POINTER_HELPER")
 }
-if [ "$case_name" = weston_fallback ]; then
+if [ "$case_name" = weston_fallback ] || [ "$case_name" = dialog_weston ]; then
   needs weston weston-info weston-screenshooter
 else
   needs sway swaymsg grim wtype foot jq
@@ -68,7 +68,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends; do
+for concern in shared harness input outputs starters backends dialog; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

@@ -6,6 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/posix/DeadlineTimer.h"
 #include "platform/posix/PosixSignals.h"
+#include "platform/posix/PostedMessages.h"
 
 #include <cerrno>
 #include <deque>
@@ -14,17 +15,8 @@
 namespace WaylandBackend {
 namespace {
 
-struct Posted {
-    Platform::Handle window;
-    std::uint32_t msg;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-};
-
-std::deque<Posted>& Queue() {
-    static auto* queue = new std::deque<Posted>;
-    return *queue;
-}
+using Posted = Posix::Posted<Platform::Handle>;
+std::deque<Posted>& Queue() { return Posix::PostedQueue<Platform::Handle>(); }
 
 void CheckSignals() {
     Posix::TakeSignals();

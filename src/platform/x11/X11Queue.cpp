@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/posix/DeadlineTimer.h"
 #include "platform/posix/PosixSignals.h"
+#include "platform/posix/PostedMessages.h"
 
 #include <cerrno>
 #include <deque>
@@ -13,17 +14,8 @@
 namespace X11Backend {
 namespace {
 
-struct Posted {
-    Window window;
-    std::uint32_t msg;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-};
-
-std::deque<Posted>& Queue() {
-    static auto* queue = new std::deque<Posted>;
-    return *queue;
-}
+using Posted = Posix::Posted<Window>;
+std::deque<Posted>& Queue() { return Posix::PostedQueue<Window>(); }
 
 void CheckSignals() {
     Posix::TakeSignals();

@@ -3,6 +3,7 @@
 // missing-glyph boxes, leave ink in their cell, double at 200 %, blend into what is under them
 // and are clipped to the buffer; a face without a character borrows it from the next face.
 #include "platform/posix/FreeTypeText.h"
+#include "DialogLayoutTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +24,6 @@ namespace {
 
 const Platform::Font DialogFont{"ＭＳ Ｐゴシック", -12, 128};
 constexpr std::uint32_t Black = 0x000000, White = 0xFFFFFF;
-
-std::string LayoutText() {
-    std::ifstream in(PRISM_SETTEI_LAYOUT);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Every quoted string of the layout's captions, items and hints: the words the dialog draws.
-std::vector<std::string> DialogTexts() {
-    std::vector<std::string> texts;
-    std::istringstream lines(LayoutText());
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start == std::string::npos) continue;
-        const std::string key = line.substr(start);
-        if (key.rfind("Caption =", 0) != 0 && key.rfind("Items =", 0) != 0 && key.rfind("Hint =", 0) != 0) continue;
-        for (std::size_t open = line.find('\''); open != std::string::npos; open = line.find('\'', open)) {
-            const std::size_t close = line.find('\'', open + 1);
-            if (close == std::string::npos) break;
-            texts.push_back(line.substr(open + 1, close - open - 1));
-            open = close + 1;
-        }
-    }
-    return texts;
-}
 
 // The heights of the dialog's fonts (the radio group's is larger).
 std::set<int> DialogHeights() {

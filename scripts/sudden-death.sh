@@ -24,7 +24,7 @@ trap cleanup EXIT
 failures=0
 count_failure() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }  # and go on
 settings() { echo "$1/prism-chorus/settings.ini"; }
-leftovers() { find "$1/prism-chorus" -name 'settings.ini.??????' 2>/dev/null | wc -l; }
+leftovers() { find "$1/prism-chorus" -name '.settings.ini.prism-chorus-??????' 2>/dev/null | wc -l; }
 
 echo "== 1. $count saves killed at random moments"
 XDG_CONFIG_HOME=$work/kill "$driver" kill "$count" || count_failure "sudden death"

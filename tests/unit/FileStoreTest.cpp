@@ -277,7 +277,7 @@ TEST_F(FileStore, WriteFailingHalfWayKeepsTheOldFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not fail";
     EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
-    EXPECT_NE(error.find(File + "."), std::string::npos) << error;
+    EXPECT_NE(error.find(Folder + "/" + Posix::TemporaryPrefix("settings.ini")), std::string::npos) << error;
     EXPECT_EQ(ReadWhole(File), old);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"settings.ini"});
 }
@@ -410,8 +410,10 @@ TEST_F(FileStore, SaveKeepsEveryKeyOfALargeFile) {
 }
 
 // A save killed between making its temporary file and the rename leaves that file behind. A
-// later save removes such files once they are stale, and only those: our own name pattern,
-// regular files of this user. Nothing is followed through a link.
+// later save removes such files once they are stale, and only those: our own hidden name,
+// regular files of this user. Everything else beside the file is the user's (a copy kept by
+// hand, "settings.ini.backup", "settings.ini.240501") and survives, beside the settings file
+// and beside the file a link leads to alike. Nothing is followed through a link.
 enum class Kind { File, Link, Folder, Pipe, OtherUsersFile };
 struct Leftover {
     const char* Name;
@@ -421,19 +423,34 @@ struct Leftover {
 };
 
 const Leftover Leftovers[] = {
-    {"settings.ini.Ab12Cd", Kind::File, true, true},
-    {"settings.ini.zzzzzz", Kind::File, true, true},
-    {"settings.ini.Xy34Zw", Kind::File, false, false},  // a save running now
+    // Ours, left by a killed save.
+    {".settings.ini.prism-chorus-Ab12Cd", Kind::File, true, true},
+    {".settings.ini.prism-chorus-zzzzzz", Kind::File, true, true},
+    {".settings.ini.prism-chorus-000000", Kind::File, true, true},
+    // Ours, but a save may be writing it now.
+    {".settings.ini.prism-chorus-Xy34Zw", Kind::File, false, false},
+    // The user's: copies kept by hand, in every shape a person names one.
+    {"settings.ini.backup", Kind::File, true, false},
+    {"settings.ini.240501", Kind::File, true, false},
+    {"settings.ini.Ab12Cd", Kind::File, true, false},
+    {"settings.ini.old", Kind::File, true, false},
     {"settings.ini.bad", Kind::File, true, false},
-    {"settings.ini.Ab12C", Kind::File, true, false},
-    {"settings.ini.Ab12Cde", Kind::File, true, false},
-    {"settings.ini.Ab_2Cd", Kind::File, true, false},
-    {"Settings.ini.Ab12Cd", Kind::File, true, false},
-    {"other.ini.Ab12Cd", Kind::File, true, false},
-    {"settings.ini.Ln12Ln", Kind::Link, true, false},
-    {"settings.ini.Dr12Dr", Kind::Folder, true, false},
-    {"settings.ini.Pi12Pi", Kind::Pipe, true, false},
-    {"settings.ini.Ot12Ot", Kind::OtherUsersFile, true, false},
+    {".settings.ini.swp", Kind::File, true, false},
+    {".settings.ini.backup", Kind::File, true, false},
+    {"settings.ini~", Kind::File, true, false},
+    // Near our name, but not made by a save.
+    {".settings.ini.prism-chorus-Ab12C", Kind::File, true, false},
+    {".settings.ini.prism-chorus-Ab12Cde", Kind::File, true, false},
+    {".settings.ini.prism-chorus-Ab_2Cd", Kind::File, true, false},
+    {".settings.ini.prism-chorus-", Kind::File, true, false},
+    {"settings.ini.prism-chorus-Ab12Cd", Kind::File, true, false},
+    {".Settings.ini.prism-chorus-Ab12Cd", Kind::File, true, false},
+    {".other.ini.prism-chorus-Ab12Cd", Kind::File, true, false},
+    // Our name, but not a file of ours.
+    {".settings.ini.prism-chorus-Ln12Ln", Kind::Link, true, false},
+    {".settings.ini.prism-chorus-Dr12Dr", Kind::Folder, true, false},
+    {".settings.ini.prism-chorus-Pi12Pi", Kind::Pipe, true, false},
+    {".settings.ini.prism-chorus-Ot12Ot", Kind::OtherUsersFile, true, false},
 };
 
 void MakeOld(const std::string& path, int seconds) {
@@ -443,12 +460,23 @@ void MakeOld(const std::string& path, int seconds) {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-TEST_F(FileStore, SaveRemovesStaleTemporaryFilesOfOursOnly) {
+// Where the leftovers lie: beside the settings file, or beside the file it is a link to (a
+// dotfiles folder, where the user's own copies are most likely).
+class StaleTemporaries : public FileStore, public testing::WithParamInterface<bool> {};
+
+TEST_P(StaleTemporaries, OnlyOursAreRemoved) {
+    const bool throughLink = GetParam();
     fs::create_directory(Folder);
+    const std::string place = throughLink ? Root + "/dotfiles" : Folder;
+    const std::string written = place + "/settings.ini";
+    if (throughLink) {
+        fs::create_directory(place);
+        ASSERT_EQ(symlink(written.c_str(), File.c_str()), 0);
+    }
     const std::string target = Root + "/link-target";
     WriteWhole(target, "not ours to remove");
     for (const Leftover& leftover : Leftovers) {
-        const std::string path = Folder + "/" + leftover.Name;
+        const std::string path = place + "/" + leftover.Name;
         switch (leftover.Type) {
         case Kind::File: WriteWhole(path, Good); break;
         case Kind::Link: ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); break;
@@ -465,15 +493,23 @@ TEST_F(FileStore, SaveRemovesStaleTemporaryFilesOfOursOnly) {
         MakeOld(path, leftover.Stale ? Posix::StaleTemporarySeconds + 5 : 2);
     }
 
-    ASSERT_EQ(Save("1"), StoreResult::Ok);
+    ASSERT_EQ(Save("1"), StoreResult::Ok) << Posix::LastStoreError();
+    // The save's own temporary file had our name, beside the file it replaced.
+    EXPECT_EQ(fs::path(FileFaults::LastRenameFrom).parent_path(), fs::path(place));
+    EXPECT_TRUE(Posix::IsTemporaryName(fs::path(FileFaults::LastRenameFrom).filename(), "settings.ini"))
+        << FileFaults::LastRenameFrom;
     for (const Leftover& leftover : Leftovers) {
         if (leftover.Type == Kind::OtherUsersFile && geteuid() != 0) continue;
-        EXPECT_EQ(!fs::exists(fs::symlink_status(Folder + "/" + leftover.Name)), leftover.Removed)
+        EXPECT_EQ(!fs::exists(fs::symlink_status(place + "/" + leftover.Name)), leftover.Removed)
             << leftover.Name;
     }
     EXPECT_EQ(ReadWhole(target), "not ours to remove");
-    EXPECT_EQ(ReadWhole(File), "[Software\\Brightloom]\n" + Good);
+    EXPECT_EQ(ReadWhole(place + "/settings.ini.backup"), Good);
+    EXPECT_EQ(ReadWhole(written), "[Software\\Brightloom]\n" + Good);
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, StaleTemporaries, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "BesideTheLinksTarget" : "BesideTheFile"; });
 
 // A save whose file system has no hard links, or whose last rename fails (another program
 // holding the folder, a disk turned read-only under it), over a file this program could not
@@ -606,7 +642,7 @@ TEST_P(SettingsLink, IsWrittenThroughAndStays) {
     const fs::path from = FileFaults::LastRenameFrom;
     EXPECT_EQ(fs::weakly_canonical(FileFaults::LastRenameTo), fs::path(written));
     EXPECT_EQ(fs::weakly_canonical(from.parent_path()), fs::path(written).parent_path());
-    EXPECT_EQ(from.filename().string().rfind("settings.ini.", 0), 0u) << from;
+    EXPECT_TRUE(Posix::IsTemporaryName(from.filename(), "settings.ini")) << from;
     // A file that was there and usable has the top key through the section; a new or an
     // unusable one gets both lines.
     const bool usable = c.TargetText && std::string(c.TargetText).rfind("[", 0) == 0;

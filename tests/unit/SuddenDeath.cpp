@@ -84,13 +84,13 @@ struct Temporary {
 std::vector<Temporary> Temporaries(const std::string& path) {
     std::vector<Temporary> found;
     const std::string folder = path.substr(0, path.rfind('/'));
-    const std::string name = path.substr(path.rfind('/') + 1) + ".";
+    const std::string name = path.substr(path.rfind('/') + 1);
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return found;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = readdir(dir)) {
         const std::string entryName = entry->d_name;
-        if (entryName.size() != name.size() + 6 || entryName.compare(0, name.size(), name) != 0) continue;
+        if (!Posix::IsTemporaryName(entryName, name)) continue;
         struct stat info {};
         if (stat((folder + "/" + entryName).c_str(), &info) == 0)
             found.push_back({entryName, static_cast<long>(now - info.st_mtime)});

@@ -1,6 +1,7 @@
-// Reading and replacing the settings file. A save writes "<path>.XXXXXX" (mkstemp, mode
-// 0600), flushes it, renames it over the file and flushes the folder; a save killed before
-// the rename leaves that temporary file, which a later save removes once it is stale. A file
+// Reading and replacing the settings file. A save writes ".settings.ini.prism-chorus-XXXXXX"
+// beside the file (mkstemp, mode 0600), flushes it, renames it over the file and flushes the
+// folder; a save killed before the rename leaves that temporary file, which a later save
+// removes once it is stale. Only names of that shape are ever removed. A file
 // that is a symbolic link (a dotfile manager's) is replaced where the link leads, so that the
 // link stays a link.
 #include "SettingsFile.h"
@@ -48,18 +49,6 @@ void SyncFolder(const std::string& folder) {
     close(fd);
 }
 
-// The six characters mkstemp puts in place of XXXXXX.
-bool IsTemporaryName(const std::string& entry, const std::string& name) {
-    if (entry.size() != name.size() + 7 || entry.compare(0, name.size(), name) != 0 ||
-        entry[name.size()] != '.')
-        return false;
-    for (std::size_t i = name.size() + 1; i < entry.size(); ++i) {
-        const char c = entry[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
 
 // A second name for the unusable file by copying its bytes, for file systems without hard
 // links. The copy is flushed before the save goes on, since the file itself is replaced next.
@@ -132,6 +121,22 @@ bool FollowLinks(const std::string& path, std::string& target, std::string& erro
 }
 
 }  // namespace
+
+// Hidden, and with our name in it: "settings.ini.backup" or "settings.ini.240501" are names a
+// person gives a copy, and the sweep below must never take one of those for ours.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".prism-chorus-"; }
+
+// The prefix, then the six characters mkstemp puts in place of XXXXXX.
+bool IsTemporaryName(const std::string& entry, const std::string& name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
 
 std::string SettingsPath() {
     std::string base;
@@ -234,7 +239,7 @@ bool WriteSettingsFile(const std::string& linkOrFile, const std::string& text, b
     if (!MakePrivatePath(folder, error)) return false;
     RemoveStaleTemporaries(path);
 
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = folder + "/" + TemporaryPrefix(NameOf(path)) + "XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);  // mode 0600, like the file it replaces
     if (fd < 0) {
         error = OsError("cannot create a file in", folder, errno);

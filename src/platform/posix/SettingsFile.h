@@ -29,9 +29,14 @@ bool WriteSettingsFile(const std::string& path, const std::string& text, bool ke
 // Links in a chain longer than this are taken for a loop, as the kernel takes them.
 constexpr int MaxLinkHops = 40;
 
-// A temporary file of ours ("<name>.XXXXXX", a regular file of this user) older than this
+// A save's temporary file for the file `name` is named TemporaryPrefix(name) and six letters
+// or digits (".settings.ini.prism-chorus-Ab12Cd"): a name no person gives a copy of theirs.
+std::string TemporaryPrefix(const std::string& name);
+bool IsTemporaryName(const std::string& entry, const std::string& name);
+
+// A temporary file of ours (a name as above, a regular file of this user) older than this
 // was left by a save that was killed; a save removes it. Younger ones may belong to a save
-// running now in another process.
+// running now in another process. Any other name beside the file is the user's and stays.
 constexpr int StaleTemporarySeconds = 60;
 void RemoveStaleTemporaries(const std::string& path);
 

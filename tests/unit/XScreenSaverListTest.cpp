@@ -3,16 +3,39 @@
 // named). Plain C++ and POSIX, on files in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/posix/XScreenSaverList.h"
+
+// Another writer, on demand: the test program is linked with --wrap=fsync, and the list's code
+// flushes its new file between reading the old one and the rename, which is where a program
+// saving the same file at the same moment would come in.
+namespace Meanwhile {
+std::function<void()> Write;  // empty: nobody else writes
+int Writes = 0;
+}  // namespace Meanwhile
+
+extern "C" int __real_fsync(int fd);
+extern "C" int __wrap_fsync(int fd) {
+    struct stat info {};
+    if (Meanwhile::Write && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        ++Meanwhile::Writes;
+        Meanwhile::Write();
+    }
+    return __real_fsync(fd);
+}
 
 namespace {
 
@@ -38,6 +61,16 @@ const std::string SystemList =
     "- GL:\t\t\tsuperquadrics --root\t\\n\\\n"
     "\t\t\t\tattraction --root\t\\n\\\n" +
     Entry;
+
+// The same text with Windows' line ends.
+std::string Crlf(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
 
 struct TextCase {
     const char* Name;
@@ -83,6 +116,24 @@ const TextCase TextCases[] = {
      "XScreenSaver.programs: maze --root\\n\\\n" + Entry, ""},
     {"OtherResourceEndingInPrograms", "myprograms: prism-chorus --root\n", System.c_str(), true,
      "myprograms: prism-chorus --root\n" + SystemList, ""},
+
+    // A list whose last line continues to the end of the file: the backslash is kept and only
+    // the entry's \n added where missing, never a second continuation.
+    {"LastLineContinuedToTheEnd", "programs: \\\n  maze --root \\n\\\n", nullptr, true,
+     "programs: \\\n  maze --root \\n\\\n" + Entry, ""},
+    {"LastLineContinuedToTheEndWithoutNewline", "programs: \\\n  maze --root \\n\\", nullptr, true,
+     "programs: \\\n  maze --root \\n\\\n" + Entry, ""},
+    {"LastEntryContinuedWithoutNewlineMark", "programs: \\\n  maze --root \\\n", nullptr, true,
+     "programs: \\\n  maze --root\\n \\\n" + Entry, ""},
+    {"EmptyListContinuedToTheEnd", "mode: one\nprograms: \\\n", nullptr, true, "mode: one\nprograms: \\\n" + Entry, ""},
+
+    // Windows' line ends: the list is read across them, and the new lines get them too.
+    {"CrlfList", "mode: one\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n  attraction --root \\n\r\nselected: 1\r\n", nullptr,
+     true, Crlf("mode: one\nprograms:\t\\\n  maze --root \\n\\\n  attraction --root \\n\\\n" + Entry + "selected: 1\n"), ""},
+    {"CrlfListContinuedToTheEnd", "programs: \\\r\n  maze --root \\n\\\r\n", nullptr, true,
+     Crlf("programs: \\\n  maze --root \\n\\\n" + Entry), ""},
+    {"CrlfFileWithoutList", "mode:\t\tone\r\n", System.c_str(), true, Crlf("mode:\t\tone\n" + SystemList), ""},
+    {"CrlfListedAfterTheFirstLine", "programs: maze --root \\n\\\r\n  prism-chorus --root\r\n", System.c_str(), false, "", ""},
 
     // Already there, in any of the shapes an entry takes: nothing changes.
     {"ListedByName", "programs: \\\n  maze --root \\n\\\n  prism-chorus --root --cycle \\n\n", System.c_str(), false, "", ""},
@@ -148,6 +199,8 @@ protected:
         Write(system_, System);
     }
     void TearDown() override {
+        Meanwhile::Write = nullptr;
+        Meanwhile::Writes = 0;
         chmod(home_.c_str(), 0700);
         std::system(("rm -rf '" + home_ + "'").c_str());
     }
@@ -224,13 +277,6 @@ TEST_F(UserFile, LinkStaysALinkToTheChangedFile) {
     EXPECT_EQ(Read(target), "programs: maze --root\\n\\\n" + Entry);
 }
 
-TEST_F(UserFile, SomethingElseThanAFileIsNamedInTheError) {
-    ASSERT_EQ(mkdir(file_.c_str(), 0700), 0);
-    const XScreenSaverList::Outcome outcome = Add();
-    EXPECT_FALSE(outcome.Ok);
-    EXPECT_NE(outcome.Message.find(file_), std::string::npos) << outcome.Message;
-}
-
 TEST_F(UserFile, NoSystemListAndNoOwnIsAnError) {
     const XScreenSaverList::Outcome outcome = XScreenSaverList::AddToUserList(file_, home_ + "/absent", Program);
     EXPECT_FALSE(outcome.Ok);
@@ -248,5 +294,152 @@ TEST_F(UserFile, ReadOnlyHomeIsAnErrorAndChangesNothing) {
     EXPECT_NE(outcome.Message.find("Permission denied"), std::string::npos) << outcome.Message;
     EXPECT_EQ(Read(file_), "programs: maze --root\n");
 }
+
+// What is at the user's path is not a plain file: refused at once, naming the path, and never
+// waited on (a pipe with no writer would hold a blocking open for ever).
+struct NotAFileCase {
+    const char* Name;
+    bool AtSystemPath;  // else at the user's
+    mode_t Type;        // S_IFIFO, S_IFDIR, or S_IFCHR (a link to /dev/null)
+};
+std::ostream& operator<<(std::ostream& out, const NotAFileCase& c) { return out << c.Name; }
+const NotAFileCase NotAFileCases[] = {
+    {"Pipe", false, S_IFIFO},
+    {"Folder", false, S_IFDIR},
+    {"LinkToADevice", false, S_IFCHR},
+    {"PipeAsTheSystemsList", true, S_IFIFO},
+};
+class NotAFile : public UserFile, public testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAFile, IsRefusedWithoutWaiting) {
+    const NotAFileCase& c = GetParam();
+    const std::string path = c.AtSystemPath ? home_ + "/system-pipe" : file_;
+    const int made = c.Type == S_IFIFO  ? mkfifo(path.c_str(), 0600)
+                     : c.Type == S_IFDIR ? mkdir(path.c_str(), 0700)
+                                         : symlink("/dev/null", path.c_str());
+    ASSERT_EQ(made, 0) << std::strerror(errno);
+    const std::string system = c.AtSystemPath ? path : system_;
+    // In a child with an alarm, so that a hang fails this case instead of the whole run.
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        alarm(5);
+        const XScreenSaverList::Outcome outcome = XScreenSaverList::AddToUserList(file_, system, Program);
+        if (write(report[1], outcome.Message.data(), outcome.Message.size()) < 0) _exit(3);
+        _exit(outcome.Ok ? 1 : 0);
+    }
+    close(report[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<std::size_t>(got));
+    close(report[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "it waited on the " << c.Name;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused: " << message;
+    // A link is named by where it leads: that is the file that could not be read.
+    const std::string named = c.Type == S_IFCHR ? "/dev/null" : path;
+    EXPECT_NE(message.find(named + ": not a plain file"), std::string::npos) << message;
+    struct stat info {};
+    ASSERT_EQ(lstat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & S_IFMT, c.Type == S_IFCHR ? S_IFLNK : c.Type) << "it was replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFile, testing::ValuesIn(NotAFileCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The new file is the old one's in every way but its text: owner, group, mode (set-group-id
+// bit too) and extended attributes. Run as root with the user's $HOME (sudo keeps it), the
+// file stays the user's, and one made new goes to the owner of the home.
+TEST_F(UserFile, KeepsOwnerGroupModeAndAttributes) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    Write(file_, "programs: maze --root\n");
+    ASSERT_EQ(chown(file_.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(file_.c_str(), 02640), 0);
+    const bool attributes = setxattr(file_.c_str(), "user.prism-test", "kept", 4, 0) == 0;
+    const XScreenSaverList::Outcome outcome = Add();
+    ASSERT_TRUE(outcome.Ok) << outcome.Message;
+    ASSERT_TRUE(outcome.Changed);
+    struct stat info {};
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 02640u);
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(getxattr(file_.c_str(), "user.prism-test", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+    EXPECT_EQ(Read(file_), "programs: maze --root\\n\\\n" + Entry);
+}
+
+TEST_F(UserFile, MadeNewByRootForAUserIsTheUsers) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ASSERT_EQ(chown(home_.c_str(), 65534, 65534), 0);
+    const XScreenSaverList::Outcome outcome = Add();
+    ASSERT_TRUE(outcome.Ok) << outcome.Message;
+    struct stat info {};
+    ASSERT_EQ(stat(file_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+}
+
+// Another program writes the file between our read and our rename (xscreensaver-settings
+// saving the user's choice): its text is read again and the entry added to that, never lost.
+// One that keeps writing makes the run give up, leaving the other program's text in place.
+struct RaceCase {
+    const char* Name;
+    int Times;            // how many flushes of ours the other writer comes in at (99: every one)
+    bool ByRename;        // it replaces the file with a new one, as XScreenSaver does; else in place
+    const char* Theirs;   // what it writes
+    bool Ok, Changed;
+};
+std::ostream& operator<<(std::ostream& out, const RaceCase& c) { return out << c.Name; }
+const char* const Before = "selected: 1\nprograms: maze --root\n";
+const RaceCase RaceCases[] = {
+    {"ReplacedOnce", 1, true, "selected: 2\nprograms: maze --root\n", true, true},
+    // The same size: only the text itself (and maybe the times) tells it.
+    {"WrittenInPlaceOnce", 1, false, "selected: 2\nprograms: maze --root\n", true, true},
+    {"WrittenInPlaceTwice", 2, false, "selected: 3\nprograms: maze --root\n", true, true},
+    {"TheyAddedItThemselves", 1, true, "programs: maze --root \\n\\\n  prism-chorus --root\n", true, false},
+    {"KeepsWriting", 99, true, "selected: 4\nprograms: maze --root\n", false, false},
+};
+class OtherWriter : public UserFile, public testing::WithParamInterface<RaceCase> {};
+
+TEST_P(OtherWriter, IsNotLost) {
+    const RaceCase& c = GetParam();
+    Write(file_, Before);
+    const std::string theirs = c.Theirs, file = file_, aside = home_ + "/theirs.tmp";
+    Meanwhile::Write = [&c, theirs, file, aside] {
+        if (Meanwhile::Writes > c.Times) return;
+        if (c.ByRename) {
+            Write(aside, theirs);
+            ASSERT_EQ(rename(aside.c_str(), file.c_str()), 0);
+        } else {
+            std::fstream(file, std::ios::binary | std::ios::in | std::ios::out) << theirs;
+        }
+    };
+    const XScreenSaverList::Outcome outcome = Add();
+    EXPECT_GE(Meanwhile::Writes, std::min(c.Times, 5)) << "the other writer never came in";
+    Meanwhile::Write = nullptr;
+    EXPECT_EQ(outcome.Ok, c.Ok) << outcome.Message;
+    EXPECT_EQ(outcome.Changed, c.Changed) << outcome.Message;
+    if (!c.Ok) {
+        EXPECT_NE(outcome.Message.find("another program kept changing it"), std::string::npos) << outcome.Message;
+        EXPECT_EQ(Read(file_), theirs);
+    } else if (!c.Changed) {
+        EXPECT_EQ(Read(file_), theirs);
+    } else {
+        const std::string line = theirs.substr(0, theirs.find('\n') + 1);
+        EXPECT_EQ(Read(file_), line + "programs: maze --root\\n\\\n" + Entry);
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{".xscreensaver", "XScreenSaver"})) << "a temporary file stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, OtherWriter, testing::ValuesIn(RaceCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,25 +26,37 @@ namespace {
 constexpr const char* ProgramName = "prism-chorus";
 // Larger than any list a person keeps; a larger "~/.xscreensaver" is not one.
 constexpr std::size_t LargestFile = 4 << 20;
+// Reads, edits and renames tried before giving up on a file another program keeps writing.
+constexpr int MaxAttempts = 5;
 
 struct Line {
-    std::size_t Begin = 0, End = 0;  // the line's text, without its newline
+    std::size_t Begin = 0, End = 0;  // the line's text, without its line end
+    std::size_t Next = 0;            // where the following line begins
     bool Newline = false;
 };
 
+// A line ends at \n; a \r before it belongs to the line end (a file written on Windows), so
+// that a backslash before \r\n still continues the resource.
 std::vector<Line> SplitLines(const std::string& text) {
     std::vector<Line> lines;
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t end = text.find('\n', begin);
         if (end == std::string::npos) {
-            lines.push_back({begin, text.size(), false});
+            lines.push_back({begin, text.size(), text.size(), false});
             break;
         }
-        lines.push_back({begin, end, true});
+        const std::size_t textEnd = end > begin && text[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back({begin, textEnd, end + 1, true});
         begin = end + 1;
     }
     return lines;
+}
+
+// The line end the file uses: that of its first line, \n where it has none.
+std::string LineEndOf(const std::string& text) {
+    const std::size_t end = text.find('\n');
+    return end != std::string::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -156,20 +169,35 @@ bool PlainPath(const std::string& path) {
 }
 
 // Lines [0, last] of `text` as they are, the last one continued, then the entry as the new
-// last line, then the rest.
+// last line, then the rest. A last line that already continues (the list runs on to the end of
+// the file) keeps its backslash; it only gains the \n that ends its entry, where missing.
 std::string AppendedAfter(const std::string& text, const std::vector<Line>& lines, const Span& span,
                           const std::string& entry) {
     const Line& last = lines[span.Last];
-    std::string tail = text.substr(last.Begin, last.End - last.Begin);
-    if (span.Last == span.First) tail = tail.substr(span.ValueStart);
-    tail = Trimmed(tail);
+    const std::string lineEnd = LineEndOf(text);
+    std::string line = text.substr(last.Begin, last.End - last.Begin);
+    const std::size_t valueStart = span.Last == span.First ? span.ValueStart : 0;
+    const bool continued = Continues(line);
+    std::size_t keep = line.size();  // the part of the line kept as it is
+    if (continued) {
+        --keep;
+        while (keep > valueStart && IsSpace(line[keep - 1])) --keep;
+    }
+    const std::string tail = Trimmed(line.substr(valueStart, keep - valueStart));
     const bool endsEntry = tail.empty() || (tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "\\n") == 0);
-    std::string out = text.substr(0, last.End);
-    out += endsEntry ? "\\" : "\\n\\";
-    out += '\n';
+    std::string out = text.substr(0, last.Begin);
+    if (continued) {
+        out += line.substr(0, keep);
+        if (!endsEntry) out += "\\n";
+        out += line.substr(keep);
+    } else {
+        out += line;
+        out += endsEntry ? "\\" : "\\n\\";
+    }
+    out += lineEnd;
     out += entry;
-    out += '\n';
-    if (last.Newline) out += text.substr(last.End + 1);
+    out += lineEnd;
+    if (last.Newline) out += text.substr(last.Next);
     return out;
 }
 
@@ -177,9 +205,41 @@ std::string SystemError(const std::string& what, const std::string& path) {
     return "cannot " + what + " " + path + ": " + std::strerror(errno);
 }
 
+// What a read saw of the file: the file itself (device and inode), its size and times, and
+// whose it is. Just before the rename the file must still look the same, or another program
+// (xscreensaver-settings saving the user's choice) wrote it after our read.
+struct Seen {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{}, Changed{};
+    uid_t Owner = 0;
+    gid_t Group = 0;
+    mode_t Mode = 0;
+};
+
+Seen SeenOf(const struct stat& info) {
+    Seen seen;
+    seen.Exists = true;
+    seen.Device = info.st_dev;
+    seen.Inode = info.st_ino;
+    seen.Size = info.st_size;
+    seen.Modified = info.st_mtim;
+    seen.Changed = info.st_ctim;
+    seen.Owner = info.st_uid;
+    seen.Group = info.st_gid;
+    seen.Mode = info.st_mode & 07777;
+    return seen;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 enum class Read { Ok, Absent, Failed };
-Read ReadFile(const std::string& path, std::string& text, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Read ReadFile(const std::string& path, std::string& text, Seen& seen, std::string& error) {
+    seen = Seen();
+    // Non-blocking: a pipe put at the path would otherwise hold the open until a writer came.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return Read::Absent;
         error = SystemError("read", path);
@@ -191,6 +251,7 @@ Read ReadFile(const std::string& path, std::string& text, std::string& error) {
         close(fd);
         return Read::Failed;
     }
+    seen = SeenOf(info);
     text.clear();
     char buffer[8192];
     for (;;) {
@@ -224,25 +285,84 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The old file's extended attributes (its ACL among them) onto the new one. Some may not be
+// ours to set (a security label): those are left to the system's default.
+void CopyAttributes(const std::string& from, int to) {
+    const ssize_t size = listxattr(from.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t got = listxattr(from.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const char* name = names.data() + at;
+        at += std::strlen(name) + 1;
+        const ssize_t length = getxattr(from.c_str(), name, nullptr, 0);
+        if (length < 0) continue;
+        std::vector<char> value(static_cast<std::size_t>(length) + 1);
+        const ssize_t read = getxattr(from.c_str(), name, value.data(), value.size());
+        if (read >= 0) fsetxattr(to, name, value.data(), static_cast<std::size_t>(read), 0);
+    }
+}
+
+// The file to this owner and group; where the system allows only the group (a user's own
+// file, in a group of theirs), that; where neither, it stays ours.
+bool GiveTo(int fd, uid_t owner, gid_t group) {
+    return fchown(fd, owner, group) == 0 || fchown(fd, static_cast<uid_t>(-1), group) == 0;
+}
+
+// Whether the file is still the one read: the same file, size and times, and the same text,
+// since a change of the same size within one tick of the kernel's clock keeps the times. The
+// status time changes with a chmod, chown or attribute change as well.
+bool StillAsRead(const std::string& path, const Seen& seen, const std::string& text) {
+    Seen now;
+    std::string nowText, error;
+    const Read read = ReadFile(path, nowText, now, error);
+    if (!seen.Exists) return read == Read::Absent;
+    return read == Read::Ok && now.Device == seen.Device && now.Inode == seen.Inode && now.Size == seen.Size &&
+           SameTime(now.Modified, seen.Modified) && SameTime(now.Changed, seen.Changed) && nowText == text;
+}
+
+enum class Replaced { Done, ChangedMeanwhile, Failed };
+
 // The new file beside the old one, flushed, then renamed over it: XScreenSaver, which reads
-// the file whenever it changes, sees the old list or the new one, never a part.
-bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, std::string& error) {
+// the file whenever it changes, sees the old list or the new one, never a part. The new file
+// gets the old one's owner, group, mode and attributes; a new list, made by root for a user
+// (sudo keeps $HOME), goes to the owner of the folder it is in. Nothing is renamed over a file
+// that changed since it was read.
+Replaced ReplaceFile(const std::string& path, const std::string& text, const Seen& old, const std::string& oldText,
+                     std::string& error) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
     std::string temporary = path + ".prism-chorus-XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
+    const int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
         error = SystemError("write", path) + " (no new file could be made in " + folder + ")";
-        return false;
+        return Replaced::Failed;
     }
+    mode_t mode = old.Mode;
+    if (old.Exists) {
+        GiveTo(fd, old.Owner, old.Group);
+        CopyAttributes(path, fd);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+        struct stat place {};
+        if (geteuid() == 0 && stat(folder.c_str(), &place) == 0) GiveTo(fd, place.st_uid, place.st_gid);
+    }
+    // After the owner: a change of owner takes the set-id bits away.
     bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     const int writeErrno = errno;
     written = close(fd) == 0 && written;
+    if (written && !StillAsRead(path, old, oldText)) {
+        unlink(temporary.c_str());
+        return Replaced::ChangedMeanwhile;
+    }
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         errno = written ? errno : writeErrno;
         error = SystemError("write", path);
         unlink(temporary.c_str());
-        return false;
+        return Replaced::Failed;
     }
     // The rename itself is on disk once the folder is.
     const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -250,7 +370,7 @@ bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
         fsync(folderFd);
         close(folderFd);
     }
-    return true;
+    return Replaced::Done;
 }
 
 }  // namespace
@@ -295,8 +415,13 @@ Edit WithEntry(const std::string* userText, const std::string* systemText, const
     }
     if (ValueLists(ListValue(*systemText, systemLines, span))) return edit;
     // Its lines as they are, but under the name the user's file gives the resource.
-    const std::size_t begin = systemLines[span.First].Begin, end = systemLines[span.Last].End;
-    std::string list = "programs:" + systemText->substr(begin + span.ValueStart, end - begin - span.ValueStart) + "\n";
+    // The system's lines with the user's file's line ends.
+    const std::string lineEnd = userText != nullptr ? LineEndOf(*userText) : "\n";
+    std::string list = "programs:";
+    for (std::size_t n = span.First; n <= span.Last; ++n) {
+        const std::size_t from = n == span.First ? systemLines[n].Begin + span.ValueStart : systemLines[n].Begin;
+        list += systemText->substr(from, systemLines[n].End - from) + lineEnd;
+    }
     const std::vector<Line> listLines = SplitLines(list);
     Span listSpan;
     FindList(list, listLines, listSpan);
@@ -304,7 +429,7 @@ Edit WithEntry(const std::string* userText, const std::string* systemText, const
 
     edit.Changed = true;
     edit.Text = userText != nullptr ? *userText : std::string();
-    if (!edit.Text.empty() && edit.Text.back() != '\n') edit.Text += '\n';
+    if (!edit.Text.empty() && edit.Text.back() != '\n') edit.Text += lineEnd;
     edit.Text += list;
     return edit;
 }
@@ -323,43 +448,42 @@ Outcome AddToUserList(const std::string& userFile, const std::string& systemFile
         path = resolved;
     }
 
-    std::string userText, systemText, error;
-    const Read user = ReadFile(path, userText, error);
-    if (user == Read::Failed) {
-        outcome.Message = error;
-        return outcome;
+    // Another program may write the file while we do (xscreensaver-settings saves the user's
+    // choice at any moment): its change is read again and the entry added to it, a few times
+    // at most, rather than lost under ours.
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        std::string userText, systemText, error;
+        Seen seen, systemSeen;
+        const Read user = ReadFile(path, userText, seen, error);
+        if (user == Read::Failed) {
+            outcome.Message = error;
+            return outcome;
+        }
+        const Read system = ReadFile(systemFile, systemText, systemSeen, error);
+        if (system == Read::Failed) {
+            outcome.Message = error;
+            return outcome;
+        }
+        const Edit edit = WithEntry(user == Read::Ok ? &userText : nullptr, system == Read::Ok ? &systemText : nullptr,
+                                    programPath);
+        if (!edit.Error.empty()) {
+            outcome.Message = edit.Error;
+            return outcome;
+        }
+        if (!edit.Changed) {
+            outcome.Ok = true;
+            outcome.Message = (user == Read::Ok ? userFile : systemFile) + " already lists Prism Chorus; nothing changed";
+            return outcome;
+        }
+        const Replaced replaced = ReplaceFile(path, edit.Text, seen, userText, outcome.Message);
+        if (replaced == Replaced::Failed) return outcome;
+        if (replaced == Replaced::Done) {
+            outcome.Ok = outcome.Changed = true;
+            outcome.Message = "Prism Chorus (" + programPath + ") added to the list of savers in " + userFile;
+            return outcome;
+        }
     }
-    const Read system = ReadFile(systemFile, systemText, error);
-    if (system == Read::Failed) {
-        outcome.Message = error;
-        return outcome;
-    }
-    const Edit edit = WithEntry(user == Read::Ok ? &userText : nullptr, system == Read::Ok ? &systemText : nullptr,
-                                programPath);
-    if (!edit.Error.empty()) {
-        outcome.Message = edit.Error;
-        return outcome;
-    }
-    outcome.Ok = true;
-    if (!edit.Changed) {
-        outcome.Message = (user == Read::Ok ? userFile : systemFile) + " already lists Prism Chorus; nothing changed";
-        return outcome;
-    }
-    struct stat old {};
-    mode_t mode = 0;
-    if (user == Read::Ok && stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (!ReplaceFile(path, edit.Text, mode, outcome.Message)) {
-        outcome.Ok = false;
-        return outcome;
-    }
-    outcome.Changed = true;
-    outcome.Message = "Prism Chorus (" + programPath + ") added to the list of savers in " + userFile;
+    outcome.Message = "cannot write " + userFile + ": another program kept changing it; nothing was changed, try again";
     return outcome;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # prism-chorus --add-to-xscreensaver with the real XScreenSaver: the user's list gets the saver,
 # the daemon runs it when chosen (xscreensaver-command -select, and the settings program's list),
-# a second run changes nothing, a user with no list starts from the system's, and a home the
-# user cannot write is refused. XScreenSaver runs hacks only as an unprivileged user: everything
+# a second run changes nothing, a user with no list starts from the system's, a run by root with
+# the user's HOME leaves the file the user's, and a pipe or a home the user cannot write is
+# refused. XScreenSaver runs hacks only as an unprivileged user: everything but the root run
 # here runs as nobody, with a home of its own, in an Xvfb of its own. KEEP=1 keeps the folder.
 set -euo pipefail
 
@@ -164,6 +165,38 @@ tail -n 1 "$fresh/.xscreensaver" | grep -qF "\"Prism Chorus\"  $program --root" 
 [ "$(stat -c %U "$fresh/.xscreensaver")" = nobody ] || fail "the new file is not the user's"
 [ "$(md5sum </etc/X11/app-defaults/XScreenSaver)" = "$system_before" ] || fail "the system's list changed"
 echo "ok: with no file yet, the user's list is the system's $system_entries entries and the saver; the system's file is as it was"
+
+# ---- run by root with the user's HOME (sudo keeps it), on a list with Windows' line ends ------
+# continued to the end of the file: the file stays the user's, with its group and mode, and the
+# list gains the entry without a second continuation.
+sudo_home=$work/sudo-home
+mkdir -p "$sudo_home"
+printf 'mode:\t\tone\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n' >"$sudo_home/.xscreensaver"
+chown -R nobody:nogroup "$sudo_home"
+chmod 640 "$sudo_home/.xscreensaver"
+rc=0
+out=$(env HOME="$sudo_home" "$work/prefix/bin/prism-chorus" --add-to-xscreensaver 2>&1) || rc=$?
+[ "$rc" -eq 0 ] || fail "root with the user's HOME: exit $rc: $out"
+[ "$(stat -c '%U:%G %a' "$sudo_home/.xscreensaver")" = "nobody:nogroup 640" ] \
+  || fail "root with the user's HOME: the file is now $(stat -c '%U:%G %a' "$sudo_home/.xscreensaver")"
+expected=$(printf 'mode:\t\tone\r\nprograms:\t\\\r\n  maze --root \\n\\\r\n\t\t\t\t"Prism Chorus"  %s --root\t\t    \\n\r\n.' "$program")
+[ "$(cat "$sudo_home/.xscreensaver"; echo .)" = "$expected" ] \
+  || fail "root with the user's HOME: the list became $(od -c "$sudo_home/.xscreensaver" | head -n 20)"
+[ "$(ls -A "$sudo_home")" = .xscreensaver ] || fail "root with the user's HOME: left $(ls -A "$sudo_home")"
+echo "ok: run by root with the user's HOME, the list (CRLF, continued to its end) gains one entry and stays nobody:nogroup 640"
+
+# ---- a pipe where the list should be: refused at once, not waited on -------------------------
+pipe_home=$work/pipe-home
+mkdir -p "$pipe_home"
+mkfifo "$pipe_home/.xscreensaver"
+chown -R nobody:nogroup "$pipe_home"
+rc=0
+out=$(as_nobody "$pipe_home" timeout 10 "$work/prefix/bin/prism-chorus" --add-to-xscreensaver 2>&1) || rc=$?
+[ "$rc" -ne 124 ] || fail "a pipe at ~/.xscreensaver: the program waited on it"
+[ "$rc" -eq 1 ] && grep -qF "cannot read $pipe_home/.xscreensaver: not a plain file" <<<"$out" \
+  || fail "a pipe at ~/.xscreensaver: exit $rc: $out"
+[ -p "$pipe_home/.xscreensaver" ] || fail "a pipe at ~/.xscreensaver: it was replaced"
+echo "ok: a pipe at ~/.xscreensaver: exit 1 at once, '$out'"
 
 # ---- a home the user cannot write, and no home -----------------------------------------------
 locked=$work/locked

@@ -20,10 +20,14 @@ file(INSTALL "${made}/saver_prism-chorus" DESTINATION "${prefix}/libexec/xsecure
 # The manual page and the changelog go gzipped, as Debian keeps them; -n leaves the name and
 # time out of the archive, so the same source makes the same package.
 # The changelog is both the package's and the program's (there is no other upstream), so
-# Debian's name for it is changelog.gz.
+# Debian's name for it is changelog.gz. It and the copyright file name the build's maintainer
+# and home page.
 set(PROJECT_VERSION "${PRISM_VERSION}")
 configure_file("${PRISM_PACKAGING_DIR}/prism-chorus.6.in" "${made}/prism-chorus.6" @ONLY)
-foreach(from IN ITEMS "${made}/prism-chorus.6" "${PRISM_PACKAGING_DIR}/debian/changelog")
+configure_file("${PRISM_PACKAGING_DIR}/debian/changelog.in" "${made}/changelog" @ONLY)
+configure_file("${PRISM_PACKAGING_DIR}/debian/copyright.in" "${made}/copyright" @ONLY)
+file(INSTALL "${made}/copyright" DESTINATION "${prefix}/share/doc/prism-chorus")
+foreach(from IN ITEMS "${made}/prism-chorus.6" "${made}/changelog")
   get_filename_component(name "${from}" NAME)
   execute_process(COMMAND gzip -9nc "${from}" OUTPUT_FILE "${made}/${name}.gz" RESULT_VARIABLE failed)
   if(failed)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package made from the optimised build (cpack), one case named by $1:
 #   lintian      lintian finds nothing to warn of; the control fields; no maintainer scripts;
-#                the home page is the build's one setting, in the package and in the program
+#                the home page is the build's one setting, in the package and in the program;
+#                the maintainer is the build's setting too; the copyright file states the licence
 #   dpkg_cycle   installed, installed again, upgraded to a higher version, removed and purged
 #                with dpkg on this machine (as root): each step leaves every other package's
 #                files as they were (dpkg --verify), and removal leaves nothing of ours
@@ -59,6 +60,20 @@ case_lintian() {
   dpkg-deb -x "$deb" "$work/root"
   grep -qaF "$page" "$work/root/usr/libexec/xscreensaver/prism-chorus" || fail "the program does not hold $page"
   echo "ok: the package's Homepage and the program's link are the build's $page"
+
+  # The maintainer is the build's PRISM_MAINTAINER, in the control file and the changelog; the
+  # copyright file states the licence (MIT, Debian's Expat) in the machine-readable format.
+  local maintainer
+  maintainer=$(sed -n 's/^PRISM_MAINTAINER:STRING=//p' "$release/CMakeCache.txt")
+  [ -n "$maintainer" ] || fail "the build has no PRISM_MAINTAINER"
+  [ "$(dpkg-deb -f "$deb" Maintainer)" = "$maintainer" ] || fail "Maintainer $(dpkg-deb -f "$deb" Maintainer), not $maintainer"
+  zcat "$work/root/usr/share/doc/prism-chorus/changelog.gz" | grep -qF -- " -- $maintainer  " \
+    || fail "the changelog's maintainer is not $maintainer"
+  local copyright=$work/root/usr/share/doc/prism-chorus/copyright
+  head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    && grep -qx 'License: Expat' "$copyright" && grep -qF 'Permission is hereby granted, free of charge' "$copyright" \
+    || fail "the copyright file does not state the MIT licence: $(head -n 12 "$copyright")"
+  echo "ok: Maintainer and the changelog name the build's '$maintainer'; the copyright file states the MIT (Expat) licence"
 }
 
 # What dpkg knows of the other packages' files: checked after every step against the start.

@@ -1,6 +1,6 @@
 // A user's XScreenSaver list, read and extended as text. The file is X resources: a resource
 // starts on a line of its own ("programs:" in the user's file, "*programs:" in the system's)
-// and goes on over every line that ends in a backslash; the list's entries are separated by
+// and goes on over every line that ends in a backslash (before \n or \r\n); the list's entries are separated by
 // the two characters \n. An entry is `[-] [visual:] ["Name"] command`, "-" meaning disabled.
 // Lines are kept exactly as they were: the one change to an existing line is the continuation
 // added to the list's last line, so that the new entry can follow it. The entry goes last,

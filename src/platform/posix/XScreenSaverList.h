@@ -36,8 +36,12 @@ struct Outcome {
 };
 // Reads the user's file (a symbolic link is followed and the file it names is replaced),
 // adds the entry and writes the file anew through a temporary file in the same folder,
-// flushed to disk and renamed over it, with the old file's permissions: a crash leaves
-// either the old file or the new one. A file that already lists the saver is not touched.
+// flushed to disk and renamed over it, with the old file's owner, group, mode and extended
+// attributes: a crash leaves either the old file or the new one. A file that already lists
+// the saver is not touched; anything but a plain file is refused. A file another program
+// changed between our read and the rename is read again and the entry added to its new text,
+// a few times at most; the remaining moment between the last check and the rename is not
+// covered (XScreenSaver's files have no lock to take).
 Outcome AddToUserList(const std::string& userFile, const std::string& systemFile, const std::string& programPath);
 
 // prism-chorus --add-to-xscreensaver: adds this program, by the path it runs from, to

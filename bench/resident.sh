@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # Resident size of the running saver, on X11 and on Wayland, beside XScreenSaver's greynetic
 # hack (the lightest of the peers, BENCHMARKS.md), and what each is made of. Each X11 run starts
-# a private Xvfb at 1280x720x24, starts the program in it and, after 3 s, reads VmRSS from
-# /proc/PID/status and the resident size of every mapping from /proc/PID/smaps; each Wayland
-# run does the same under a private headless sway at 1280x720 (as nobody when run as root: sway
-# refuses root). Where a library's pages lie against the kernel's 64 KB fault-around windows
-# changes with every start (address randomisation), so one run says little: the programs run in
-# turn PRISM_RESIDENT_RUNS times (default 7) and the medians are printed, VmRSS first, then each
-# mapping's (libraries by file name, anonymous mappings by their size). Without sway the Wayland
-# saver is left out.
+# a private Xvfb at 1280x720x24, starts the program in it and, after 3 s (PRISM_RESIDENT_SECONDS),
+# reads VmRSS from /proc/PID/status and the resident size of every mapping from
+# /proc/PID/smaps; each Wayland run does the same under a private headless sway at 1280x720 (as
+# nobody when run as root: sway refuses root). Where a library's pages lie against the kernel's
+# 64 KB fault-around windows changes with every start (address randomisation), so one run says
+# little: the programs run in turn PRISM_RESIDENT_RUNS times (default 7) and the medians are
+# printed, VmRSS first, then each mapping's (libraries by file name, anonymous mappings by their
+# size). Without sway the Wayland saver is left out.
 #   bench/resident.sh [build folder]     (default build/linux-release, built by the caller)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/linux-release}
 runs=${PRISM_RESIDENT_RUNS:-7}
+settle=${PRISM_RESIDENT_SECONDS:-3}
 prism=("$build/src/platform/linux/prism-chorus" /s)
 greynetic=(/usr/libexec/xscreensaver/greynetic --root --delay 50000)
 for needed in "${prism[0]}" "${greynetic[0]}"; do
@@ -41,7 +42,7 @@ sample() {
   for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   DISPLAY=$display "$@" >/dev/null 2>&1 &
   local program=$!
-  sleep 3
+  sleep "$settle"
   readout "$program"
   kill "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
@@ -80,7 +81,7 @@ sample_wayland() {
   done
   "${as_user[@]}" WAYLAND_DISPLAY="$display" "$work/bin/prism-chorus" /s >/dev/null 2>&1 &
   local program=$!
-  sleep 3
+  sleep "$settle"
   readout "$program"
   kill "$program" "$sway" 2>/dev/null || true
   wait "$program" "$sway" 2>/dev/null || true

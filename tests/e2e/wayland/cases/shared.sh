@@ -11,7 +11,7 @@ band_of() {  # height scale -> "top bottom"
 # asked. Returns 1 rather than failing, for waits.
 covered() {  # output [with-notes]
   local shot width height top bottom
-  shot=$(as_user grim -o "$1" - 2>/dev/null >"$work/poll.png" && echo "$work/poll.png") || return 1
+  shot=$(output_grab "$1" "$work/poll.png" && echo "$work/poll.png") || return 1
   read -r width height < <(image_size "$shot")
   read -r top bottom < <(band_of "$height" "${scale:-1}")
   [ "$(colours_in "$shot" 0 0 "$width" "$top")" = '#000000' ] || return 1

@@ -99,11 +99,16 @@ kwin_output_black() {  # output: all black
 
 # ---- input ------------------------------------------------------------------------------------
 
-# The fake-input helper, staged for the session's user: $fake_input_helper.
-kwin_input_helper() {
-  [ -n "${fake_input_helper:-}" ] && return 0
+# Whether the fake-input helper was built; a skip (77) when not.
+kwin_needs_input() {
   [ -n "${FAKE_INPUT_HELPER:-}" ] && [ -x "$FAKE_INPUT_HELPER" ] ||
     { echo "SKIP: the fake-input helper was not built (libwayland-dev, wayland-scanner or plasma-wayland-protocols is missing)"; exit 77; }
+}
+
+# The fake-input helper, staged for the session's user once: $fake_input_helper.
+kwin_input_helper() {
+  [ -n "${fake_input_helper:-}" ] && return 0
+  kwin_needs_input
   fake_input_helper=$(stage "$FAKE_INPUT_HELPER")
 }
 

@@ -15,8 +15,8 @@ declare -F session_begin >/dev/null || source "$kwin_here/sway.sh"
 # ---- KWin and its session bus ----------------------------------------------------------------
 
 # Starts a headless KWin whose outputs are Virtual-0 (and Virtual-1 to its right, with two),
-# each WxH device pixels (1280x720 unless named) at the given scale (1 unless named, 1.5
-# allowed), on a private session bus. Ready when its Wayland socket exists and its screenshot
+# each WxH logical pixels (1280x720 unless named; its mode is that times the scale) at the
+# given scale (1 unless named, 1.5 allowed), on a private session bus. Ready when its Wayland socket exists and its screenshot
 # interface answers; the socket goes to $wl_display, KWin's pid to $kwin_pid.
 # /usr/bin/kwin_wayland carries a file capability (to raise its scheduling priority) that
 # unprivileged containers refuse to honour at exec; a plain copy has none and runs.

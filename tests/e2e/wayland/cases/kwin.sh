@@ -1,10 +1,11 @@
 # Sourced by ../cases.sh: the saver under KDE Plasma's compositor (KWin 5.27, headless, with
 # ../kwin.sh): covered above a full-screen window, the input rules, swayidle starting it, the
 # dialog under KWin's own frame, and a fractional scale.
-# What KWin does not let these cases see: its screenshots carry no pointer (include-cursor
-# draws none on the virtual outputs), so whether the saver hides the pointer is not checked
-# here; and there is no seat until the fake-input helper connects, so every pointer is one that
-# was there before the saver only when a gesture's helper stays connected across its start.
+# What KWin does not let these cases see: its screenshots draw KWin's own pointer over the bare
+# desktop but no pointer image a client set (none over weston-terminal either), so whether the
+# saver hides the pointer is not checked here. And KWin's seat has a pointer and a keyboard
+# only while a fake-input client is connected: a pointer is there before the saver only when
+# a gesture's helper stays connected across its start, as these cases do.
 
 # A full-screen run on KWin, waited for until it covers Virtual-0.
 kwin_saver() {  # [arguments]

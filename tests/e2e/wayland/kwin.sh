@@ -16,10 +16,10 @@ declare -F session_begin >/dev/null || source "$kwin_here/sway.sh"
 
 # Starts a headless KWin whose outputs are Virtual-0 (and Virtual-1 to its right, with two),
 # each WxH logical pixels (1280x720 unless named; its mode is that times the scale) at the
-# given scale (1 unless named, 1.5 allowed), on a private session bus. Ready when its Wayland socket exists and its screenshot
-# interface answers; the socket goes to $wl_display, KWin's pid to $kwin_pid.
-# /usr/bin/kwin_wayland carries a file capability (to raise its scheduling priority) that
-# unprivileged containers refuse to honour at exec; a plain copy has none and runs.
+# given scale (1 unless named, 1.5 allowed), on a private session bus. Ready when its Wayland
+# socket exists and its screenshot interface answers; the socket goes to $wl_display, KWin's
+# pid to $kwin_pid. /usr/bin/kwin_wayland carries a file capability (cap_sys_resource) that
+# containers without it refuse at exec ("Operation not permitted"); a plain copy has none.
 kwin_start() {  # [WxH [outputs [scale]]]
   local mode=${1:-1280x720} outputs=${2:-1} scale=${3:-1} binary
   binary=$(command -v kwin_wayland) || { echo "kwin_wayland is missing (scripts/setup.sh installs it)" >&2; exit 2; }
@@ -40,7 +40,6 @@ kwin_start() {  # [WxH [outputs [scale]]]
   }
   wl_display=kwin-prism
   wait_until 15000 kwin_ready || { echo "KWin did not start: $(tail -n 5 "$work/kwin.log")" >&2; exit 2; }
-  kwin_screens=$outputs kwin_scale=$scale kwin_mode=$mode
   output_grab() { kwin_grab "$@"; }
   output_shot() { kwin_output_shot "$@"; }
   output_shows() { kwin_output_shows "$@"; }
@@ -56,12 +55,6 @@ kwin_session_bus() {
   kwin_bus_pid=$last_pid
   wait_until 5000 test -S "$wl_runtime/bus" || { echo "the session bus did not start: $(cat "$work/dbus.log")" >&2; exit 2; }
   session_environment+=(DBUS_SESSION_BUS_ADDRESS="unix:path=$wl_runtime/bus")
-}
-
-# The outputs' names, as KWin calls them.
-kwin_outputs() {  # -> Virtual-0 [Virtual-1]
-  local n
-  for ((n = 0; n < ${kwin_screens:-1}; n++)); do echo "Virtual-$n"; done
 }
 
 # ---- screenshots ---------------------------------------------------------------------------

@@ -139,11 +139,10 @@ case_kwin_dialog() {
 # output's true device pixels at buffer scale 1, shown through the viewport at the logical size;
 # the notes follow the designed sizes at 144 dpi. On a 400x2400 output (600x3600 device
 # pixels) a note's cell is 276 rows, taller than the band of 240 rows: the notes are cut at
-# the band's edges, so the lit rows are the band's own (160 rows at 96 dpi, 320 at 192). Only
+# the band's edges, so the lit rows are the band's own (160 rows at 96 dpi, 320 at 192; a
+# look where later notes hide every stem or head may show less, so a few looks are had). Only
 # the sprites' colours show (no compositor blending from another scale). The 10-pixel rule is
-# in logical pixels as before: 10 keep the run, 11 end it. The dialog keeps drawing at a whole
-# scale, 2 (its canvas has no other), which KWin shrinks: its buffers are twice its size at
-# buffer scale 2, and its picture is kept for a person to look at.
+# in logical pixels as before: 10 keep the run, 11 end it.
 case_kwin_scale_1_5() {
   kwin_start 400x2400 1 1.5
   scale=1.5
@@ -152,27 +151,16 @@ case_kwin_scale_1_5() {
   sleep 0.8
   run_prism WAYLAND_DEBUG=1 /s
   local log=$prism_log
-  # KWin first prefers 1 (before the surface is on an output), then 1.5 once it is mapped.
+  # KWin first prefers 1 (before the surface is on an output), then 1.5 once it is mapped, and
+  # then tells where the pointer is.
   wait_until 8000 grep -q 'preferred_scale(180)' "$log" || fail "KWin did not prefer the scale 1.5 for the saver"
-  sleep 0.5
+  wait_until 3000 grep -q 'wl_pointer@[0-9]*\.enter(' "$log" || fail "the pointer did not enter the saver"
   sed -n '/preferred_scale(180)/,$p' "$log" >"$work/fractional.log"
   grep -q -- '-> wp_viewport@[0-9]*\.set_destination(400, 2400)' "$work/fractional.log" &&
     grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 600, 3600, 2400, 1)' "$work/fractional.log" &&
     grep -q -- '-> wl_surface@[0-9]*\.set_buffer_scale(1)' "$work/fractional.log" ||
     fail "after KWin preferred 1.5 the saver did not draw 600x3600 buffers at buffer scale 1 shown at 400x2400"
   echo "ok: at 1.5 the saver draws 600x3600 buffers at buffer scale 1, shown at 400x2400 logical pixels"
-  expect_notes_on Virtual-0 scale-1.5
-  local shot=$work/scale-1.5.png
-  [ "$(image_size "$shot")" = "600 3600" ] || fail "the screenshot is $(image_size "$shot"), not 600x3600"
-  local top bottom
-  read -r top bottom < <(lit_rows "$shot")
-  [ "$top $bottom" = "1680 1919" ] || fail "the notes are cut at rows $top-$bottom, not by the band of 240 rows (1680-1919)"
-  echo "ok: the notes are cut by the band of 240 device rows, $top-$bottom"
-  local foreign
-  foreign=$(foreign_colours "$shot")
-  [ -z "$foreign" ] || fail "colours that are in no sprite: $(echo "$foreign" | head -n 5 | tr '\n' ' ')"
-  echo "ok: sharp notes: only the sprites' colours"
-
   go 1
   sleep 1
   expect_running "$saver" "a move of 10 logical px on both axes at 1.5"
@@ -181,13 +169,37 @@ case_kwin_scale_1_5() {
   go 3
   fake_input_done
 
+  kwin_saver /s
+  expect_notes_on Virtual-0 scale-1.5
+  local shot=$work/scale-1.5.png top bottom foreign
+  [ "$(image_size "$shot")" = "600 3600" ] || fail "the screenshot is $(image_size "$shot"), not 600x3600"
+  cut_by_band() {
+    read -r top bottom < <(lit_rows "$shot")
+    [ "$top $bottom" = "1680 1919" ] && return 0
+    [ "$top" -ge 1680 ] && [ "$bottom" -le 1919 ] || fail "the notes are lit in rows $top-$bottom, beyond the band 1680-1919"
+    shot=$(output_shot scale-1.5-again Virtual-0)
+    return 1
+  }
+  wait_until 8000 cut_by_band || fail "no look shows the notes cut by the band of 240 rows (1680-1919): rows $top-$bottom"
+  echo "ok: the notes are cut by the band of 240 device rows, $top-$bottom"
+  foreign=$(foreign_colours "$shot")
+  [ -z "$foreign" ] || fail "colours that are in no sprite: $(echo "$foreign" | head -n 5 | tr '\n' ' ')"
+  echo "ok: sharp notes: only the sprites' colours"
+  end_with_sigterm
+}
+
+# The dialog at 150 % keeps drawing at a whole scale, 2 (its canvas has no other), which KWin
+# shrinks to 1.5: its buffers are twice its size at buffer scale 2, and its picture is kept for
+# a person to look at.
+case_kwin_dialog_scale_1_5() {
+  kwin_start 1280x720 1 1.5
   run_prism WAYLAND_DEBUG=1 /c
-  wait_until 5000 grep -q 'wl_surface@[0-9]*\.enter(' "$prism_log" || fail "the dialog did not show"
+  wait_until 8000 grep -q 'wl_surface@[0-9]*\.enter(' "$prism_log" || fail "the dialog did not show"
   grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 500, 434, 2000, 1)' "$prism_log" &&
     grep -q -- '-> wl_surface@[0-9]*\.set_buffer_scale(2)' "$prism_log" ||
     fail "the dialog is not drawn at twice its size at 1.5"
   echo "ok: the dialog draws at scale 2 (500x434) for KWin to shrink to 1.5"
-  sleep 1
+  sleep 0.5
   output_shot dialog-1.5 Virtual-0 >/dev/null
   kill -TERM "$saver"
   expect_exit_0 "$saver" 3000 "dialog after SIGTERM"

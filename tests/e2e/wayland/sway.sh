@@ -63,13 +63,14 @@ stage() {  # path
 # Every process whose environment names this session's runtime folder is ours: the ones we
 # started, and what they started in turn (swaybg by sway, the saver by swayidle, a shell in
 # the terminal), wherever they were reparented.
+# One grep reads every environment (its entries end in NUL, hence -z): a loop of two processes
+# per pid takes seconds on a busy machine.
 session_processes() {
   local environ pid
-  for environ in /proc/[0-9]*/environ; do
+  for environ in $(grep -lsxzF "XDG_RUNTIME_DIR=$wl_runtime" /proc/[0-9]*/environ); do
     pid=${environ#/proc/}
     pid=${pid%/environ}
-    [ "$pid" != $$ ] || continue
-    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$wl_runtime" && echo "$pid"
+    [ "$pid" = $$ ] || echo "$pid"
   done
   return 0
 }

@@ -26,11 +26,9 @@ case_kwin_covers_outputs_and_keys() {
   kwin_saver
   expect_notes_on Virtual-0 notes
   expect_black Virtual-1 second-output
-  cp "$work/notes.png" "$work/notes-before.png"
-  sleep 0.5
-  expect_notes_on Virtual-0 notes
-  local moved
-  moved=$(compare -metric AE "$work/notes-before.png" "$work/notes.png" null: 2>&1 || true)
+  local moved later
+  later=$(output_shot notes-later Virtual-0)
+  moved=$(compare -metric AE "$work/notes.png" "$later" null: 2>&1 || true)
   [ "${moved%% *}" != 0 ] || fail "the notes did not move between two looks"
   echo "ok: the notes fly ($moved pixels changed between two looks)"
   fake_input key x
@@ -145,20 +143,21 @@ case_kwin_dialog() {
 # in logical pixels as before: 10 keep the run, 11 end it.
 case_kwin_scale_1_5() {
   kwin_start 400x2400 1 1.5
-  scale=1.5
   go() { touch "$work/go-$1"; }
+  # KWin first prefers 1 (before the surface is on an output), then 1.5 once it is mapped, and
+  # then tells where the pointer is. A run drawn at 1.5 is waited for in its protocol log.
+  at_1_5() {  # log
+    wait_until 8000 grep -q 'preferred_scale(180)' "$1" || fail "KWin did not prefer the scale 1.5 for the saver"
+    wait_until 3000 grep -q -- '-> wl_surface@[0-9]*\.set_buffer_scale(1)' "$1" || fail "the saver did not follow the scale 1.5"
+  }
   fake_input_gesture motion_absolute 200 1000 await "$work/go-1" move 10 10 await "$work/go-2" move 1 0 await "$work/go-3"
   sleep 0.8
   run_prism WAYLAND_DEBUG=1 /s
-  local log=$prism_log
-  # KWin first prefers 1 (before the surface is on an output), then 1.5 once it is mapped, and
-  # then tells where the pointer is.
-  wait_until 8000 grep -q 'preferred_scale(180)' "$log" || fail "KWin did not prefer the scale 1.5 for the saver"
-  wait_until 3000 grep -q 'wl_pointer@[0-9]*\.enter(' "$log" || fail "the pointer did not enter the saver"
-  sed -n '/preferred_scale(180)/,$p' "$log" >"$work/fractional.log"
+  at_1_5 "$prism_log"
+  wait_until 3000 grep -q 'wl_pointer@[0-9]*\.enter(' "$prism_log" || fail "the pointer did not enter the saver"
+  sed -n '/preferred_scale(180)/,$p' "$prism_log" >"$work/fractional.log"
   grep -q -- '-> wp_viewport@[0-9]*\.set_destination(400, 2400)' "$work/fractional.log" &&
-    grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 600, 3600, 2400, 1)' "$work/fractional.log" &&
-    grep -q -- '-> wl_surface@[0-9]*\.set_buffer_scale(1)' "$work/fractional.log" ||
+    grep -q -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, 600, 3600, 2400, 1)' "$work/fractional.log" ||
     fail "after KWin preferred 1.5 the saver did not draw 600x3600 buffers at buffer scale 1 shown at 400x2400"
   echo "ok: at 1.5 the saver draws 600x3600 buffers at buffer scale 1, shown at 400x2400 logical pixels"
   go 1
@@ -169,19 +168,23 @@ case_kwin_scale_1_5() {
   go 3
   fake_input_done
 
-  kwin_saver /s
-  expect_notes_on Virtual-0 scale-1.5
-  local shot=$work/scale-1.5.png top bottom foreign
-  [ "$(image_size "$shot")" = "600 3600" ] || fail "the screenshot is $(image_size "$shot"), not 600x3600"
+  # The looks: a screenshot of this size is slow to take and read, so no polling on it. What is
+  # lit lies inside the band (all else is black) and, in some look, fills it.
+  run_prism WAYLAND_DEBUG=1 /s
+  at_1_5 "$prism_log"
+  sleep 1
+  local shot top bottom foreign looks=0
   cut_by_band() {
+    looks=$((looks + 1))
+    shot=$(output_shot "scale-1.5-$looks" Virtual-0)
+    [ "$(image_size "$shot")" = "600 3600" ] || fail "the screenshot is $(image_size "$shot"), not 600x3600"
     read -r top bottom < <(lit_rows "$shot")
-    [ "$top $bottom" = "1680 1919" ] && return 0
+    [ -n "$top" ] || fail "no notes at 1.5"
     [ "$top" -ge 1680 ] && [ "$bottom" -le 1919 ] || fail "the notes are lit in rows $top-$bottom, beyond the band 1680-1919"
-    shot=$(output_shot scale-1.5-again Virtual-0)
-    return 1
+    [ "$top $bottom" = "1680 1919" ]
   }
-  wait_until 8000 cut_by_band || fail "no look shows the notes cut by the band of 240 rows (1680-1919): rows $top-$bottom"
-  echo "ok: the notes are cut by the band of 240 device rows, $top-$bottom"
+  wait_until 5000 cut_by_band || fail "no look shows the notes cut by the band of 240 rows (1680-1919): rows $top-$bottom"
+  echo "ok: the notes are cut by the band of 240 device rows, $top-$bottom; all else is black"
   foreign=$(foreign_colours "$shot")
   [ -z "$foreign" ] || fail "colours that are in no sprite: $(echo "$foreign" | head -n 5 | tr '\n' ' ')"
   echo "ok: sharp notes: only the sprites' colours"

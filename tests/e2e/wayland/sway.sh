@@ -63,13 +63,14 @@ stage() {  # path
 # Every process whose environment names this session's runtime folder is ours: the ones we
 # started, and what they started in turn (swaybg by sway, the saver by swayidle, a shell in
 # the terminal), wherever they were reparented.
+# One grep reads every environment (its entries end in NUL, hence -z): a loop of two processes
+# per pid takes seconds on a busy machine.
 session_processes() {
   local environ pid
-  for environ in /proc/[0-9]*/environ; do
+  for environ in $(grep -lsxzF "XDG_RUNTIME_DIR=$wl_runtime" /proc/[0-9]*/environ); do
     pid=${environ#/proc/}
     pid=${pid%/environ}
-    [ "$pid" != $$ ] || continue
-    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$wl_runtime" && echo "$pid"
+    [ "$pid" = $$ ] || echo "$pid"
   done
   return 0
 }
@@ -161,6 +162,11 @@ output_shot() {  # name output [-c]
   as_user grim ${3:+-c} -o "$2" - >"$path" || fail "grim could not take output $2"
   keep_artifact "$path" "${artifact_prefix:-}$1.png"
   echo "$path"
+}
+
+# One output's screenshot as a PNG file, for the checks that look at it; 1 when none came.
+output_grab() {  # output file [-c]
+  as_user grim ${3:+-c} -o "$1" - >"$2" 2>/dev/null
 }
 
 # Whether an output shows only the given colour; the screenshot is not kept.

@@ -69,7 +69,7 @@ case_output_added() {
   begin=$(now_ms)
   name=$(output_create)
   wait_until 1000 output_black "$name" || fail "the new output $name was not black within a second"
-  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after it was made"
+  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after sway listed it"
   expect_black "$name" added-output
   expect_notes_on HEADLESS-1 notes-stay
   running "$saver" || fail "the saver ended"
@@ -103,4 +103,105 @@ case_notes_output_choice() {
 |second|second
 --output HEADLESS-1|second|first
 TABLE
+}
+
+# ---- outputs that go away -------------------------------------------------------------------
+
+# A sway nested in the headless one (its backend the outer sway: each of its outputs is a
+# window there), so that an output can really go: the window killed takes its output with it.
+# Its socket goes to $wl_display (the cases' programs run there from now on), the outer one's
+# to $outer_display; inner_do runs swaymsg against it.
+nested_sway_start() {
+  outer_display=$wl_display
+  inner_socket=$wl_runtime/inner-ipc.sock
+  {
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "output * background #203040 solid_color"
+  } >"$work/inner.config"
+  chmod 644 "$work/inner.config"
+  local before
+  before=$(ls "$wl_runtime")
+  start_as_user inner WLR_BACKENDS=wayland WLR_WL_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    SWAYSOCK="$inner_socket" sway -c "$work/inner.config"
+  inner_pid=$last_pid
+  inner_ready() {
+    running "$inner_pid" || { echo "the nested sway ended: $(tail -n 5 "$work/inner.log")" >&2; exit 2; }
+    local socket
+    for socket in $(comm -13 <(echo "$before") <(ls "$wl_runtime")); do
+      [[ $socket == wayland-[0-9] || $socket == wayland-[0-9][0-9] ]] && [ -S "$wl_runtime/$socket" ] &&
+        wl_display=$socket
+    done
+    [ "$wl_display" != "$outer_display" ] && as_user SWAYSOCK="$inner_socket" swaymsg -t get_version >/dev/null 2>&1
+  }
+  wait_until 10000 inner_ready || { echo "the nested sway did not start: $(tail -n 5 "$work/inner.log")" >&2; exit 2; }
+  wait_until 5000 output_shows WL-1 '#203040' || { echo "the nested sway's background did not show" >&2; exit 2; }
+}
+
+inner_do() {  # swaymsg arguments, against the nested sway
+  as_user SWAYSOCK="$inner_socket" swaymsg "$@" >"$work/swaymsg.out" 2>&1 || fail "nested swaymsg $*: $(cat "$work/swaymsg.out")"
+}
+inner_outputs() { as_user SWAYSOCK="$inner_socket" swaymsg -t get_outputs -r | jq -r '.[].name'; }
+
+# Kills the outer window that shows one of the nested sway's outputs: that output is gone.
+output_unplug() {  # name
+  as_user WAYLAND_DISPLAY="$outer_display" swaymsg "[title=\" - $1\$\"] kill" >"$work/swaymsg.out" 2>&1 ||
+    fail "could not close the window of $1: $(cat "$work/swaymsg.out")"
+  gone() { ! inner_outputs | grep -qx "$1"; }
+  wait_until 3000 gone "$1" || fail "$1 did not go"
+}
+
+# Its only output goes, and the saver stays: it sleeps while there is nothing to show (no
+# request at all), covers the output that comes next with its notes, and a key still ends it.
+# Each wl_output that went is released. Then the notes' output goes while another remains: the
+# notes move there.
+case_output_lost() {
+  needs_keyboard_helper
+  sway_start
+  nested_sway_start
+  run_prism WAYLAND_DEBUG=1 /s
+  local log=$prism_log
+  wait_until 8000 covered WL-1 with-notes || fail "the saver did not cover WL-1 with its notes"
+  echo "ok: notes on the nested sway's WL-1"
+
+  output_unplug WL-1
+  sleep 0.5
+  expect_running "$saver" "its only output went"
+  local lines
+  lines=$(wc -l <"$log")
+  sleep 1
+  local since
+  since=$(tail -n +$((lines + 1)) "$log" | grep -c -- ' -> ' || true)
+  [ "$since" -eq 0 ] || fail "with no output the saver sent $since requests in a second: $(tail -n +$((lines + 1)) "$log" | grep -- ' -> ' | head -n 3)"
+  # Asleep, not drawing frames for nothing: it hardly wakes (a frame loop wakes 20 times a second).
+  wakeups() { cat /proc/"$saver"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+  local woke
+  woke=$(wakeups)
+  sleep 1
+  woke=$(($(wakeups) - woke))
+  [ "$woke" -lt 5 ] || fail "with no output the saver woke $woke times in a second"
+  echo "ok: with no output the saver sent nothing and woke $woke times in a second"
+  grep -q -- '-> wl_output@[0-9]*\.release()' "$log" || fail "the output that went was not released"
+  echo "ok: the output that went was released"
+
+  inner_do create_output
+  local name begin
+  name=$(inner_outputs | head -n 1)
+  begin=$(now_ms)
+  [ -n "$name" ] || fail "the nested sway made no new output"
+  wait_until 1000 covered "$name" || fail "the new output $name was not covered within a second"
+  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after sway listed it"
+  expect_notes_on "$name" after-loss
+
+  # A second output beside it, then the notes' output goes: the notes fly on the one left.
+  inner_do create_output
+  local second
+  second=$(inner_outputs | grep -vx "$name" | head -n 1)
+  wait_until 5000 output_black "$second" || fail "the second output $second was not covered"
+  output_unplug "$name"
+  expect_notes_on "$second" notes-moved
+  expect_running "$saver" "the notes' output went"
+
+  as_user "$keyboard_helper" key a || fail "keyboard_helper could not type a"
+  expect_exit_0 "$saver" 3000 "saver after a key on the output that came"
 }

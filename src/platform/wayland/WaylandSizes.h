@@ -69,11 +69,19 @@ enum class Rebuild {
 // Whether a saver surface's buffers are made again. A compositor tells a scale change in two
 // parts (the output's scale and size with its `done`, the surface's size with a configure), in
 // either order; between them the two disagree, and buffers made then are of neither size.
-inline Rebuild SaverRebuild(int configuredWidth, int configuredHeight, int bufferWidth, int bufferHeight,
-                            const Place& output, int scale) {
+// Buffers of the same pixels at another scale are made again too: the window's designed sizes
+// change with the scale, and it learns of that by its WM_SIZE.
+struct Buffers {
+    int Width = 0, Height = 0, Scale = 1;  // device pixels, and the scale they were made for
+};
+
+inline Rebuild SaverRebuild(int configuredWidth, int configuredHeight, const Buffers& buffers, const Place& output,
+                            int scale) {
     if (configuredWidth <= 0 || configuredHeight <= 0) return Rebuild::None;
     if (configuredWidth != output.Width || configuredHeight != output.Height) return Rebuild::Wait;
-    if (bufferWidth == configuredWidth * scale && bufferHeight == configuredHeight * scale) return Rebuild::None;
+    const auto wanted = BufferFor(configuredWidth, configuredHeight, scale);
+    if (wanted && buffers.Scale == scale && buffers.Width == wanted->Width && buffers.Height == wanted->Height)
+        return Rebuild::None;
     return Rebuild::Now;
 }
 

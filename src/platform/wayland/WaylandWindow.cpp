@@ -35,8 +35,8 @@ constexpr std::uint64_t LongestDisagreement = 250'000;  // microseconds
 void FitBuffers(Surface& surface) {
     const Output* output = FindOutput(surface.OutputId);
     if (!output || !surface.Configured) return;
-    switch (WaylandSizes::SaverRebuild(surface.Width, surface.Height, surface.Buffers[0].Width,
-                                       surface.Buffers[0].Height, WaylandSizes::LogicalPlace(output->Facts),
+    const WaylandSizes::Buffers made{surface.Buffers[0].Width, surface.Buffers[0].Height, surface.Scale};
+    switch (WaylandSizes::SaverRebuild(surface.Width, surface.Height, made, WaylandSizes::LogicalPlace(output->Facts),
                                        output->Scale)) {
     case WaylandSizes::Rebuild::None:
         surface.DisagreeingSince = 0;

@@ -39,11 +39,17 @@ case_scale_2() {
 
 # A scale change while it runs is followed. On an output 2160 device rows tall a note's cell is
 # 166 rows: at scale 1 the band (160 rows) cuts every note, at scale 2 the band is 320 rows
-# and holds them whole, so notes more than 160 rows tall show that the band was rebuilt.
+# and holds them whole, so notes more than 160 rows tall show that the band was rebuilt. sway
+# tells the change in two parts (the surface's new size, then the output's scale): the buffers
+# are made again once, when both are known, at the output's own size.
 case_scale_change_followed() {
   sway_start 1280x2160
-  start_saver
+  run_prism WAYLAND_DEBUG=1 /s
+  local log=$prism_log
+  wait_until 8000 covered HEADLESS-1 || fail "the saver did not cover HEADLESS-1 within 8 s"
   expect_notes_on HEADLESS-1 scale-1
+  local before
+  before=$(wc -l <"$log")
   output_mode HEADLESS-1 1280x2160 2
   scale=2
   taller_notes() {
@@ -58,6 +64,11 @@ case_scale_change_followed() {
   read -r top bottom < <(lit_rows "$shot")
   echo "ok: after the change to scale 2 the notes are $((bottom - top + 1)) rows tall, in rows $top-$bottom"
   expect_notes_on HEADLESS-1 scale-2
+  local made
+  made=$(tail -n +$((before + 1)) "$log" | grep -o -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, [0-9]*, [0-9]*' |
+    sed 's/.*, \([0-9]*\), \([0-9]*\)$/\1x\2/' | tr '\n' ' ')
+  [ "$made" = "1280x2160 1280x2160 " ] || fail "for one scale change the saver made the buffers: ${made:-none}"
+  echo "ok: one pair of 1280x2160 buffers for the change"
   end_with_sigterm
 }
 

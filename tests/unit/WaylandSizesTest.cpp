@@ -140,15 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SizeParamTest, CarriesTallSizesAsUnsignedWords) {
-    // From 32768 rows the height's word has its top bit set: it is still a size, not a sign.
+    // From 32768 rows the height's word has its top bit set: it is still a size, not a sign,
+    // and the parameter is the two words side by side, as Windows' MAKELPARAM makes it.
     for (const int height : {720, 32767, 32768, 40000, 65535}) {
         const std::intptr_t p = SizeParam(1280, height);
+        EXPECT_EQ(p, static_cast<std::intptr_t>(static_cast<std::uint32_t>(height) << 16 | 1280u)) << height;
         EXPECT_EQ(p & 0xFFFF, 1280) << height;
         EXPECT_EQ((p >> 16) & 0xFFFF, height) << height;
     }
 }
 
 struct CursorCase {
+    const char* name;
     const char* setting;
     int size;
 };
@@ -160,9 +163,11 @@ TEST_P(CursorSizeTest, TakesXcursorSizeWhereItIsANumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, CursorSizeTest,
-                         ::testing::Values(CursorCase{nullptr, 24}, CursorCase{"", 24}, CursorCase{"48", 48},
-                                           CursorCase{"32", 32}, CursorCase{"0", 24}, CursorCase{"-8", 24},
-                                           CursorCase{"big", 24}, CursorCase{"48px", 24},
-                                           CursorCase{"100000", 24}));
+                         ::testing::Values(CursorCase{"Unset", nullptr, 24}, CursorCase{"Empty", "", 24},
+                                           CursorCase{"Large", "48", 48}, CursorCase{"Small", "32", 32},
+                                           CursorCase{"Zero", "0", 24}, CursorCase{"Negative", "-8", 24},
+                                           CursorCase{"Words", "big", 24}, CursorCase{"Unit", "48px", 24},
+                                           CursorCase{"Huge", "100000", 24}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

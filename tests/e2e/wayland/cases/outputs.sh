@@ -216,3 +216,29 @@ case_output_lost() {
   as_user "$keyboard_helper" key a || fail "keyboard_helper could not type a"
   expect_exit_0 "$saver" 3000 "saver after a key on the output that came"
 }
+
+# The notes' output is chosen once and kept while it is there: with the name given
+# ($SWAYLOCK_PLUGIN_OUTPUT_NAME) of an output that is not there yet, the notes fly on the first;
+# when the named one comes later it is covered black and nothing moves: the picture, the input
+# and the screen's size stay with the output drawn on, so that the pointer's moves over it are
+# still read against it: 12 px across it ends the saver.
+case_notes_output_kept() {
+  needs_pointer_helper
+  sway_start
+  nested_sway_start
+  run_prism SWAYLOCK_PLUGIN_OUTPUT_NAME=WL-2 /s
+  wait_until 8000 covered WL-1 with-notes || fail "the saver did not cover WL-1 with its notes"
+  as_user "$pointer_helper" move 2 2 await "$work/go" move 12 0 >"$work/pointer.log" 2>&1 &
+  local gesture=$!
+  started+=("$gesture")
+  sleep 0.5
+  inner_do create_output
+  inner_outputs | grep -qx WL-2 || fail "the nested sway's new output is not WL-2: $(inner_outputs | tr '\n' ' ')"
+  wait_until 3000 output_black WL-2 || fail "the named output WL-2 was not covered when it came"
+  expect_notes_on WL-1 notes-kept
+  expect_black WL-2 named-output-black
+  expect_running "$saver" "the named output came"
+  touch "$work/go"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  expect_exit_0 "$saver" 3000 "saver after a move of 12 px over the notes' output"
+}

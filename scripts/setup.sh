@@ -37,6 +37,9 @@ test_packages=(
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
   # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
   sway swaybg grim wtype foot weston swayidle jq
+  # the Wayland dialog's pointer from the user's cursor theme (a dark and a light one), and
+  # the sockets a saver holds (ss) once its Wayland start failed
+  adwaita-icon-theme breeze-cursor-theme iproute2
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

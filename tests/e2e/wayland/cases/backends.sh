@@ -75,7 +75,7 @@ case_weston_fallback() {
 # sway does not have (--output) the saver runs on the X server instead, covering it, and holds
 # no socket of sway's for that run.
 case_x11_fallback_lets_go() {
-  needs Xvfb xwininfo ss
+  needs Xvfb ss
   sway_start
   start_xvfb 640x480x24
   run_prism DISPLAY="$DISPLAY" /s --output NOWHERE

@@ -26,7 +26,6 @@ bool CoverWanted(const WindowInfo& window) {
     return window.Type != Kind::App && window.Shown && window.Width > 0 && window.Height > 0;
 }
 
-
 // A saver surface's buffers follow its configured size at its output's scale, made once the
 // two agree (a scale change comes in two parts); a compositor that keeps them apart longer than
 // this gets buffers of the size it configured.

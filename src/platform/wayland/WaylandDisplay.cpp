@@ -261,12 +261,15 @@ bool Flush() {
             ConnectionLost();
             return false;
         }
-        // The socket is full: what is left goes once the compositor has read some of it.
-        pollfd socket{wl_display_get_fd(G().Display), POLLOUT, 0};
-        if (poll(&socket, 1, -1) < 0 && errno != EINTR) {
+        // The socket is full: what is left goes once the compositor has read some of it. A
+        // signal ends the wait (the queue then closes the run; the rest goes with a later flush).
+        pollfd fds[2] = {{wl_display_get_fd(G().Display), POLLOUT, 0}, {Posix::WakeFd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR) {
             ConnectionLost();
             return false;
         }
+        if (ready > 0 && (fds[1].revents & POLLIN)) return true;
     }
     return true;
 }

@@ -1,5 +1,5 @@
-# Sourced by ../cases.sh: outputs (scale 2, a scale change, an output added mid-run, the notes'
-# output).
+# Sourced by ../cases.sh: outputs (scale 2, a scale change, an output added mid-run, outputs
+# that go under a nested sway, the notes' output).
 
 # A 3840x2160 output at scale 2 (1920x1080 logical): the band is 320 device rows, the notes
 # are drawn at twice their size, whole (none touches the band's edges), and sharp: only the

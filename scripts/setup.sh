@@ -41,6 +41,9 @@ test_packages=(
   # around the dialog, the fake-input protocol's description (the input helper), a session bus
   # and D-Bus from Python (KWin's screenshots); weston above brings weston-terminal
   kwin-wayland kwin-style-breeze plasma-wayland-protocols dbus-daemon python3-dbus
+  # the Wayland dialog's pointer from the user's cursor theme (a dark and a light one), and
+  # the sockets a saver holds (ss) once its Wayland start failed
+  adwaita-icon-theme breeze-cursor-theme iproute2
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

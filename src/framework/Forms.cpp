@@ -103,6 +103,7 @@ HWND TForm::Handle() {
     request.Background = ColorToPixel(Color);
     handle_ = Platform::CreateNativeWindow(request, this);
     if (handle_ == 0) throw EWindowCreateError("Error creating window");
+    sizedAtDpi_ = Platform::ScreenDpi();
     canvas_.SetWindow(handle_);
     return handle_;
 }
@@ -298,7 +299,12 @@ void TForm::Dispatch(TMessage& message) {
 void TForm::SystemResized(int clientWidth, int clientHeight) {
     // The form's own size changes report the size it asked for, and change nothing here; a
     // form that does not follow imposed sizes keeps the size it set, as it always has.
-    if (!OnResize || (clientWidth == GetClientWidth() && clientHeight == GetClientHeight())) return;
+    // A screen rescaled keeps its pixels but not its designed sizes: the same size at another
+    // dpi is a change too.
+    const int dpi = Platform::ScreenDpi();
+    const bool same = clientWidth == GetClientWidth() && clientHeight == GetClientHeight() && dpi == sizedAtDpi_;
+    sizedAtDpi_ = dpi;
+    if (!OnResize || same) return;
     const Platform::Rect f = FrameOf(BorderStyle);
     width_ = clientWidth + f.Left + f.Right;
     height_ = clientHeight + f.Top + f.Bottom;

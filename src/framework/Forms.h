@@ -166,6 +166,7 @@ private:
     std::string layoutName_;
     std::string caption_;
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    int sizedAtDpi_ = 0;  // the screen's dpi when the system last gave a size (or at creation)
     bool visible_ = false;
     HWND handle_ = 0;
     bool destroyingHandle_ = false;

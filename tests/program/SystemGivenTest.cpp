@@ -124,6 +124,20 @@ TEST_F(SystemGivenTest, TheSizeTheFormAsksForItselfRebuildsNothing) {
     EXPECT_FALSE(after.firstFrame);
 }
 
+TEST_F(SystemGivenTest, TheSameSizeAtAnotherScaleRebuildsTheBand) {
+    // An output rescaled keeps its pixels: the size the compositor gives is the same, the dpi
+    // is not, and the band is built again at the new scale.
+    Picture after;
+    Headless::CallAt(At(500), [this] {
+        Headless::SetScreenDpi(192);
+        Headless::ImposeClientSizeAt(Headless::Now(), MainWindow(), 1024, 768);
+    });
+    Headless::CallAt(At(501), [&] { after = Now(); });
+    EXPECT_TRUE(Survives());
+    EXPECT_EQ(after.bandWidth, 1024);
+    EXPECT_EQ(after.bandHeight, 320);
+}
+
 TEST_F(SystemGivenTest, APreviewKeepsTheBandItWasBuiltWith) {
     const Platform::Handle host = Headless::CreateHostWindow(0, 0, 152, 112);
     Picture after;

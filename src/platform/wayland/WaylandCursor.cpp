@@ -5,6 +5,8 @@
 
 #include <wayland-cursor.h>
 
+#include <cstdlib>
+
 namespace WaylandBackend {
 namespace {
 
@@ -35,8 +37,11 @@ void SetCursorImage(wl_pointer* pointer, std::uint32_t serial, int shape, int sc
     Theme& t = TheTheme();
     if (!t.theme || t.scale != scale) {
         if (t.theme) wl_cursor_theme_destroy(t.theme);
-        // The user's theme and size, as every other client takes them; 24 where none is set.
-        t.theme = wl_cursor_theme_load(nullptr, 24 * scale, G().Shm);
+        // The user's theme and size, as every other client takes them ($XCURSOR_THEME,
+        // $XCURSOR_SIZE); the default theme at 24 where none is set.
+        const char* name = std::getenv("XCURSOR_THEME");
+        t.theme = wl_cursor_theme_load(name && *name ? name : nullptr,
+                                       WaylandSizes::CursorSize(std::getenv("XCURSOR_SIZE")) * scale, G().Shm);
         t.scale = scale;
     }
     if (!t.theme) return;

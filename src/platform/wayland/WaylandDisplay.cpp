@@ -13,55 +13,89 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 
 namespace WaylandBackend {
 namespace {
 
 bool lost = false;
 std::string notesName;
+std::uint32_t notesId = 0;
+
+// The notes' output by the usual rule: the one named, else the first ready one.
+std::uint32_t PickNotesOutput() {
+    Output* first = nullptr;
+    for (auto& output : Outputs()) {
+        if (!output->Ready) continue;
+        if (!notesName.empty() && output->Name == notesName) return output->Id;
+        if (!first) first = output.get();
+    }
+    return first ? first->Id : 0;
+}
 
 // ---- an output --------------------------------------------------------------------------
 
-void OnGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {}
+void OnGeometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
+                int32_t transform) {
+    auto* output = static_cast<Output*>(data);
+    output->Pending.GeometryX = x;
+    output->Pending.GeometryY = y;
+    output->Pending.Transform = transform;
+}
 
 void OnMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
     auto* output = static_cast<Output*>(data);
     if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
-    output->ModeWidth = width;
-    output->ModeHeight = height;
-}
-
-void OnDone(void* data, wl_output*) {
-    auto* output = static_cast<Output*>(data);
-    const bool first = !output->Ready;
-    const bool rescaled = output->PendingScale != output->Scale;
-    output->Scale = output->PendingScale;
-    output->Ready = true;
-    if (first) OutputAdded(*output);
-    else if (rescaled) OutputChanged(*output);
+    output->Pending.ModeWidth = width;
+    output->Pending.ModeHeight = height;
 }
 
 void OnScale(void* data, wl_output*, int32_t factor) {
-    static_cast<Output*>(data)->PendingScale = std::max(1, factor);
+    static_cast<Output*>(data)->Pending.Scale = std::max(1, factor);
 }
+
+// What the output told since its last done holds from now on, all at once: a scale and a size
+// that change together are seen together. The first time, it is covered; later, a change of
+// its place, size or scale reaches the surfaces on it. Where xdg-output is offered, an output
+// is taken only once it told its name and logical place (its first wl_output.done comes before
+// them).
+void Settle(Output& output) {
+    if (output.Xdg && !output.Pending.Xdg) return;
+    const WaylandSizes::Place before = WaylandSizes::LogicalPlace(output.Facts);
+    const bool rescaled = output.Pending.Scale != output.Facts.Scale;
+    output.Facts = output.Pending;
+    const WaylandSizes::Place now = WaylandSizes::LogicalPlace(output.Facts);
+    output.X = now.X;
+    output.Y = now.Y;
+    output.Scale = output.Facts.Scale;
+    if (!output.Ready) {
+        output.Ready = true;
+        if (notesId == 0) notesId = output.Id;  // the first to come when there was none
+        OutputAdded(output);
+    } else if (rescaled || now != before) {
+        OutputChanged(output);
+    }
+}
+
+void OnDone(void* data, wl_output*) { Settle(*static_cast<Output*>(data)); }
 
 const wl_output_listener OutputListener = {OnGeometry, OnMode, OnDone, OnScale, nullptr, nullptr};
 
 void OnLogicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
     auto* output = static_cast<Output*>(data);
-    output->X = x;
-    output->Y = y;
+    output->Pending.XdgX = x;
+    output->Pending.XdgY = y;
 }
 
 void OnLogicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
     auto* output = static_cast<Output*>(data);
-    const bool changed = output->Ready && (width != output->LogicalWidth || height != output->LogicalHeight);
-    output->LogicalWidth = width;
-    output->LogicalHeight = height;
-    if (changed) OutputChanged(*output);
+    output->Pending.Xdg = true;
+    output->Pending.XdgWidth = width;
+    output->Pending.XdgHeight = height;
 }
 
-void OnXdgDone(void*, zxdg_output_v1*) {}
+// Before version 3 xdg-output closes its own set of facts; from 3 on wl_output.done does.
+void OnXdgDone(void* data, zxdg_output_v1*) { Settle(*static_cast<Output*>(data)); }
 
 void OnXdgName(void* data, zxdg_output_v1*, const char* name) { static_cast<Output*>(data)->Name = name ? name : ""; }
 
@@ -113,6 +147,7 @@ void OnGlobal(void*, wl_registry* registry, uint32_t id, const char* interface, 
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->Id = id;
+        output->Version = std::min(version, 3u);
         output->Proxy = Bind<wl_output>(registry, id, &wl_output_interface, version, 3);
         wl_output_add_listener(output->Proxy, &OutputListener, output.get());
         WatchLogicalPlace(*output);
@@ -120,13 +155,23 @@ void OnGlobal(void*, wl_registry* registry, uint32_t id, const char* interface, 
     }
 }
 
+void Forget(Output& output) {
+    if (output.Xdg) zxdg_output_v1_destroy(output.Xdg);
+    // From version 3 the compositor is told, and lets go of its side too.
+    if (output.Version >= WL_OUTPUT_RELEASE_SINCE_VERSION) wl_output_release(output.Proxy);
+    else wl_output_destroy(output.Proxy);
+}
+
 void OnGlobalRemove(void*, wl_registry*, uint32_t id) {
     auto& outputs = Outputs();
     auto found = std::find_if(outputs.begin(), outputs.end(), [id](const auto& o) { return o->Id == id; });
     if (found == outputs.end()) return;
+    // Gone for the choice first: the notes' output, if it was this one, is chosen again among
+    // the others (none: it stays unchosen until one comes).
+    (*found)->Ready = false;
+    if (notesId == id) notesId = PickNotesOutput();
     OutputRemoved(id);
-    if ((*found)->Xdg) zxdg_output_v1_destroy((*found)->Xdg);
-    wl_output_destroy((*found)->Proxy);
+    Forget(**found);
     outputs.erase(found);
 }
 
@@ -145,8 +190,8 @@ Globals& G() {
     return globals;
 }
 
-int Output::Width() const { return LogicalWidth > 0 ? LogicalWidth : ModeWidth / std::max(1, Scale); }
-int Output::Height() const { return LogicalHeight > 0 ? LogicalHeight : ModeHeight / std::max(1, Scale); }
+int Output::Width() const { return WaylandSizes::LogicalPlace(Facts).Width; }
+int Output::Height() const { return WaylandSizes::LogicalPlace(Facts).Height; }
 
 std::vector<std::unique_ptr<Output>>& Outputs() {
     static auto* outputs = new std::vector<std::unique_ptr<Output>>;
@@ -165,16 +210,14 @@ Output* OutputOf(wl_output* proxy) {
     return nullptr;
 }
 
-void ChooseNotesOutput(const std::string& name) { notesName = name; }
+void ChooseNotesOutput(const std::string& name) {
+    notesName = name;
+    notesId = PickNotesOutput();
+}
 
 Output* NotesOutput() {
-    Output* first = nullptr;
-    for (auto& output : Outputs()) {
-        if (!output->Ready) continue;
-        if (!notesName.empty() && output->Name == notesName) return output.get();
-        if (!first) first = output.get();
-    }
-    return first;
+    Output* output = notesId ? FindOutput(notesId) : nullptr;
+    return output && output->Ready ? output : nullptr;
 }
 
 bool Connect(const std::string& notesOutput, std::string& error) {
@@ -215,11 +258,41 @@ bool Connect(const std::string& notesOutput, std::string& error) {
 bool Flush() {
     if (lost) return false;
     while (wl_display_flush(G().Display) < 0) {
-        if (errno == EAGAIN) return true;  // the socket is full; the rest goes with the next flush
-        ConnectionLost();
-        return false;
+        if (errno != EAGAIN) {
+            ConnectionLost();
+            return false;
+        }
+        // The socket is full: what is left goes once the compositor has read some of it. A
+        // signal ends the wait (the queue then closes the run; the rest goes with a later flush).
+        pollfd fds[2] = {{wl_display_get_fd(G().Display), POLLOUT, 0}, {Posix::WakeFd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR) {
+            ConnectionLost();
+            return false;
+        }
+        if (ready > 0 && (fds[1].revents & POLLIN)) return true;
     }
     return true;
+}
+
+void Disconnect() {
+    Globals& g = G();
+    if (!g.Display) return;
+    SeatChanged(0);  // the pointer and the keyboard go first
+    for (auto& output : Outputs()) Forget(*output);
+    Outputs().clear();
+    notesId = 0;
+    if (g.Decorations) zxdg_decoration_manager_v1_destroy(g.Decorations);
+    if (g.OutputManager) zxdg_output_manager_v1_destroy(g.OutputManager);
+    if (g.WmBase) xdg_wm_base_destroy(g.WmBase);
+    // The layer shell's destroy request came in its version 3; only our side of it goes.
+    if (g.LayerShell) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(g.LayerShell));
+    if (g.Seat) wl_seat_destroy(g.Seat);
+    if (g.Shm) wl_shm_destroy(g.Shm);
+    if (g.Compositor) wl_compositor_destroy(g.Compositor);
+    if (g.Registry) wl_registry_destroy(g.Registry);
+    wl_display_disconnect(g.Display);
+    g = Globals{};
 }
 
 void ConnectionLost() {

@@ -75,6 +75,16 @@ bool FractionalBuffers(Surface& surface, int& width, int& height) {
     return fractional;
 }
 
+bool DrawsFractional(const Surface& surface) {
+    return surface.Viewport && surface.PreferredScale > 0 && surface.PreferredScale % 120 != 0;
+}
+
+bool FractionalBuffersFit(const Surface& surface) {
+    return surface.Viewported && surface.Buffers[0].Proxy &&
+           surface.Buffers[0].Width == DevicePixels(surface.Width, surface.PreferredScale) &&
+           surface.Buffers[0].Height == DevicePixels(surface.Height, surface.PreferredScale);
+}
+
 namespace {
 // The notes' surface when it draws at a fractional scale.
 const Surface* FractionalNotes() {

@@ -244,6 +244,49 @@ void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 const wl_keyboard_listener KeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKey, OnModifiers,
                                                OnRepeatInfo};
 
+// ---- touch ------------------------------------------------------------------------------
+// A touch is the left button where the finger is, as X11 and Windows make of it: it moves the
+// pointer's place there, a finger down presses and up releases. The first finger is the
+// button; others that come while it is down do nothing.
+
+wl_touch* touch = nullptr;
+std::int32_t touchFinger = -1;  // the finger that holds the button; -1 when none
+
+void OnTouchDown(void*, wl_touch*, uint32_t, uint32_t, wl_surface* surface, int32_t id, wl_fixed_t x, wl_fixed_t y) {
+    if (touchFinger >= 0 || !surface) return;
+    touchFinger = id;
+    pointerSurface = surface;
+    Place(surface, x, y);
+    buttons |= MK_LBUTTON;
+    PostPointer(WM_LBUTTONDOWN);
+}
+
+void OnTouchUp(void*, wl_touch*, uint32_t, uint32_t, int32_t id) {
+    if (id != touchFinger) return;
+    touchFinger = -1;
+    buttons &= ~static_cast<std::uintptr_t>(MK_LBUTTON);
+    PostPointer(WM_LBUTTONUP);
+}
+
+void OnTouchMotion(void*, wl_touch*, uint32_t, int32_t id, wl_fixed_t x, wl_fixed_t y) {
+    if (id != touchFinger) return;
+    Place(pointerSurface, x, y);
+    PostPointer(WM_MOUSEMOVE);
+}
+
+void OnTouchCancel(void*, wl_touch*) {
+    // The compositor took the touch for itself: the button is let go without a release.
+    touchFinger = -1;
+    buttons &= ~static_cast<std::uintptr_t>(MK_LBUTTON);
+}
+
+void OnTouchFrame(void*, wl_touch*) {}
+void OnTouchShape(void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {}
+void OnTouchOrientation(void*, wl_touch*, int32_t, wl_fixed_t) {}
+
+const wl_touch_listener TouchListener = {OnTouchDown,  OnTouchUp,    OnTouchMotion,     OnTouchFrame,
+                                         OnTouchCancel, OnTouchShape, OnTouchOrientation};
+
 }  // namespace
 
 void SeatChanged(std::uint32_t capabilities) {
@@ -264,6 +307,15 @@ void SeatChanged(std::uint32_t capabilities) {
     } else if (!hasKeyboard && keyboard) {
         wl_keyboard_release(keyboard);
         keyboard = nullptr;
+    }
+    const bool hasTouch = capabilities & WL_SEAT_CAPABILITY_TOUCH;
+    if (hasTouch && !touch) {
+        touch = wl_seat_get_touch(seat);
+        wl_touch_add_listener(touch, &TouchListener, nullptr);
+    } else if (!hasTouch && touch) {
+        wl_touch_release(touch);
+        touch = nullptr;
+        touchFinger = -1;
     }
 }
 

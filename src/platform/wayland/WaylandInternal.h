@@ -14,6 +14,7 @@
 #include "WaylandClient.h"
 #include "platform/Platform.h"
 #include "platform/linux/DisplayCalls.h"
+#include "WaylandSizes.h"
 
 // Last of the libraries' headers: their calls go through the table loaded at the start.
 #include "WaylandLibraryCalls.h"
@@ -54,16 +55,16 @@ Globals& G();
 
 struct Output {
     std::uint32_t Id = 0;  // its name in the registry
+    std::uint32_t Version = 0;  // of the wl_output bound
     wl_output* Proxy = nullptr;
     zxdg_output_v1* Xdg = nullptr;
     std::string Name;
-    int X = 0, Y = 0;                        // logical position in the desktop
-    int LogicalWidth = 0, LogicalHeight = 0;  // 0 until xdg-output tells
-    int ModeWidth = 0, ModeHeight = 0;        // the current mode, in pixels
+    WaylandSizes::OutputFacts Facts;    // as of its last done
+    WaylandSizes::OutputFacts Pending;  // as told since
+    int X = 0, Y = 0;  // logical position in the desktop
     int Scale = 1;
-    int PendingScale = 1;
-    bool Ready = false;  // the first done arrived
-    // Logical size: as xdg-output says, else the mode divided by the scale.
+    bool Ready = false;  // the first done arrived (with xdg-output's facts, where it is offered)
+    // Logical size: as xdg-output says, else the mode (turned) divided by the scale.
     int Width() const;
     int Height() const;
 };
@@ -71,12 +72,16 @@ struct Output {
 std::vector<std::unique_ptr<Output>>& Outputs();
 Output* FindOutput(std::uint32_t id);
 Output* OutputOf(wl_output* proxy);
-// The output the notes fly on: --output, else $SWAYLOCK_PLUGIN_OUTPUT_NAME, else the first.
+// The output the notes fly on: chosen when the run starts (--output, else
+// $SWAYLOCK_PLUGIN_OUTPUT_NAME, else the first), and again only when that output goes (the one
+// named, else the first left) or, with none left, the first that comes. nullptr with no output.
 Output* NotesOutput();
 void ChooseNotesOutput(const std::string& name);
 // Connects and reads what the compositor offers; false with a line in `error`.
 bool Connect(const std::string& notesOutput, std::string& error);
-// Flushes requests; false when the connection is gone.
+// Lets go of everything and closes the connection (a start that failed, before X11 is tried).
+void Disconnect();
+// Flushes requests, waiting while the socket is full; false when the connection is gone.
 bool Flush();
 // A lost connection ends the run as SIGTERM does (exit 0); nothing more is sent.
 void ConnectionLost();
@@ -121,6 +126,7 @@ struct Surface {
     wp_viewport* Viewport = nullptr;
     int PreferredScale = 0;
     bool Viewported = false;
+    std::uint64_t DisagreeingSince = 0;  // a saver's: when its size and scale parted, 0 when they agree
 };
 
 enum class Kind { App, Saver, Dialog, Hint, Box };
@@ -147,6 +153,10 @@ struct WindowInfo {
 std::vector<std::unique_ptr<WindowInfo>>& Windows();
 WindowInfo* Find(Platform::Handle handle);
 WindowInfo* SaverWindow();  // the shown saver window, nullptr when there is none
+// The saver is shown but no output is there to show it: it sleeps, drawing nothing.
+bool NothingToShow();
+// Saver surfaces whose size and scale stayed apart too long get the configured size's buffers.
+void SettleSurfaces();
 // The surface that carries a window's picture, once it can be drawn into.
 Surface* PictureSurface(WindowInfo& window);
 // The height of the title strip we draw where the compositor draws no decorations.
@@ -186,6 +196,10 @@ void ForgetFractional(Surface& surface);
 // The buffer size at a fractional preferred scale, with the viewport set to show it at the
 // surface's logical size; false (and the viewport unset) at a whole scale or without one.
 bool FractionalBuffers(Surface& surface, int& width, int& height);
+// Whether a saver surface draws at a fractional scale, whose buffers follow that scale rather
+// than its output's whole one; and whether the buffers it has are already of that measure.
+bool DrawsFractional(const Surface& surface);
+bool FractionalBuffersFit(const Surface& surface);
 // Device pixels per logical pixel on the notes' output, and a logical length in its device
 // pixels: the fractional scale its surface draws at, else the output's whole scale.
 double NotesScale();

@@ -14,10 +14,15 @@ bool Start(const HostArguments::Invocation& run, std::string& error) {
         error = "cannot use Wayland: " + error;
         return false;
     }
-    if (!Connect(run.Output, error)) return false;
+    // A start that fails closes its connection: X11 may be tried next, for the whole run.
+    if (!Connect(run.Output, error)) {
+        Disconnect();
+        return false;
+    }
     const char mode = DisplayChoice::ModeOf(run);
     if ((mode == 'C' || mode == 'A') && !G().WmBase) {
         error = "the Wayland compositor offers no xdg-shell for the settings dialog";
+        Disconnect();
         return false;
     }
     return true;

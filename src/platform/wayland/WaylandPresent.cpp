@@ -48,10 +48,10 @@ void Commit(Surface& surface) {
     surface.Committed = true;
 }
 
-bool MakeBuffer(Buffer& buffer, int width, int height) {
-    buffer.Width = width;
-    buffer.Height = height;
-    buffer.Bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+bool MakeBuffer(Buffer& buffer, const WaylandSizes::BufferSize& size) {
+    buffer.Width = size.Width;
+    buffer.Height = size.Height;
+    buffer.Bytes = size.Bytes;
     const int fd = memfd_create("prism-chorus", MFD_CLOEXEC);
     if (fd < 0) return false;
     if (ftruncate(fd, static_cast<off_t>(buffer.Bytes)) != 0) {
@@ -64,8 +64,8 @@ bool MakeBuffer(Buffer& buffer, int width, int height) {
         return false;
     }
     buffer.Pixels = static_cast<std::uint32_t*>(memory);  // a new file reads as zeros: black
-    wl_shm_pool* pool = wl_shm_create_pool(G().Shm, fd, static_cast<int32_t>(buffer.Bytes));
-    buffer.Proxy = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool* pool = wl_shm_create_pool(G().Shm, fd, static_cast<int32_t>(size.Bytes));
+    buffer.Proxy = wl_shm_pool_create_buffer(pool, 0, size.Width, size.Height, size.Stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     wl_buffer_add_listener(buffer.Proxy, &BufferListener, &buffer);
@@ -155,11 +155,16 @@ void SetUpBuffers(Surface& surface) {
     DestroyBuffers(surface);
     surface.Scale = scale;
     if (surface.Width <= 0 || surface.Height <= 0) return;
-    int width = surface.Width * scale, height = surface.Height * scale;
     // At a fractional scale the saver's buffers hold its true device pixels (buffer scale 1).
-    const bool fractional = saver && FractionalBuffers(surface, width, height);
+    int fractionalWidth = 0, fractionalHeight = 0;
+    const bool fractional = saver && FractionalBuffers(surface, fractionalWidth, fractionalHeight);
+    // Nothing to show, or more than a shared-memory pool can hold: no buffers, nothing drawn.
+    const auto size = fractional ? WaylandSizes::BufferFor(fractionalWidth, fractionalHeight, 1)
+                                 : WaylandSizes::BufferFor(surface.Width, surface.Height, scale);
+    if (!size) return;
+    const int width = size->Width, height = size->Height;
     for (Buffer& buffer : surface.Buffers) {
-        if (!MakeBuffer(buffer, width, height)) {
+        if (!MakeBuffer(buffer, *size)) {
             DestroyBuffers(surface);
             return;
         }
@@ -187,7 +192,7 @@ void SetUpBuffers(Surface& surface) {
     // The window's size is the one the compositor gave, in device pixels.
     window->Width = width;
     window->Height = height;
-    Post(window->Handle, WM_SIZE, 0, static_cast<std::intptr_t>((height & 0xFFFF) << 16 | (width & 0xFFFF)));
+    Post(window->Handle, WM_SIZE, 0, WaylandSizes::SizeParam(width, height));
 }
 
 void ScheduleCommit(Surface& surface) {

@@ -31,6 +31,7 @@ WindowInfo* PaintPending() {
 
 void Dispatch() {
     if (!Lost() && wl_display_dispatch_pending(G().Display) < 0) ConnectionLost();
+    SettleSurfaces();
 }
 
 // Reads what the compositor has sent, without waiting, and runs its listeners.
@@ -59,7 +60,9 @@ void ReadArrived() {
 // when the deadline passed.
 bool Sleep(bool bounded, std::uint64_t deadline) {
     ReadArrived();
-    if (!Queue().empty()) return false;
+    // What arrived may have asked for a paint (a dialog on an output of another scale) and
+    // posted nothing: that paint is due now, not after the next event.
+    if (!Queue().empty() || PaintPending()) return false;
     int timeoutMs = -1;
     bool timerArmed = false;
     if (bounded) {
@@ -97,6 +100,9 @@ bool Sleep(bool bounded, std::uint64_t deadline) {
 
 void WaitUntil(bool bounded, std::uint64_t deadline) {
     for (;;) {
+        // With no output to show it on, the saver draws no frames: it sleeps until an output
+        // comes (whose size it is told), a signal or its input wakes it.
+        if (NothingToShow()) bounded = false;
         CheckSignals();
         if (!Queue().empty() || PaintPending()) return;
         if (Sleep(bounded, deadline)) return;

@@ -12,11 +12,50 @@
 #include "xdg-shell-client.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace WaylandBackend {
 namespace {
 
 Platform::Handle lastHandle = 0;
+
+// A window shown with a size has its surfaces: the saver covers every output there is, and
+// the ones that come, also when none is left for a while.
+bool CoverWanted(const WindowInfo& window) {
+    return window.Type != Kind::App && window.Shown && window.Width > 0 && window.Height > 0;
+}
+
+// A saver surface's buffers follow its configured size at its output's scale, made once the
+// two agree (a scale change comes in two parts); a compositor that keeps them apart longer than
+// this gets buffers of the size it configured.
+constexpr std::uint64_t LongestDisagreement = 250'000;  // microseconds
+
+void FitBuffers(Surface& surface) {
+    const Output* output = FindOutput(surface.OutputId);
+    if (!output || !surface.Configured) return;
+    // At a fractional scale the compositor tells the surface its scale itself, with the size;
+    // the output's whole scale does not measure those buffers.
+    if (DrawsFractional(surface)) {
+        surface.DisagreeingSince = 0;
+        if (!FractionalBuffersFit(surface)) SetUpBuffers(surface);
+        return;
+    }
+    const WaylandSizes::Buffers made{surface.Buffers[0].Width, surface.Buffers[0].Height, surface.Scale};
+    switch (WaylandSizes::SaverRebuild(surface.Width, surface.Height, made, WaylandSizes::LogicalPlace(output->Facts),
+                                       output->Scale)) {
+    case WaylandSizes::Rebuild::None:
+        surface.DisagreeingSince = 0;
+        break;
+    case WaylandSizes::Rebuild::Now:
+        surface.DisagreeingSince = 0;
+        SetUpBuffers(surface);
+        break;
+    case WaylandSizes::Rebuild::Wait:
+        if (surface.DisagreeingSince == 0) surface.DisagreeingSince = Platform::MonotonicMicroseconds();
+        break;
+    }
+}
 
 void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width, uint32_t height) {
     auto* surface = static_cast<Surface*>(data);
@@ -24,18 +63,35 @@ void OnLayerConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial,
     const Output* output = FindOutput(surface->OutputId);
     if (width == 0 && output) width = static_cast<uint32_t>(output->Width());
     if (height == 0 && output) height = static_cast<uint32_t>(output->Height());
-    const bool resized = !surface->Configured || static_cast<int>(width) != surface->Width ||
-                         static_cast<int>(height) != surface->Height;
     surface->Configured = true;
     surface->Width = static_cast<int>(width);
     surface->Height = static_cast<int>(height);
-    if (resized) SetUpBuffers(*surface);
+    FitBuffers(*surface);
 }
 
-// The compositor took the surface away (its output went): the output's removal follows.
+// The compositor took the surface away. When its output is going, the output's removal comes
+// before the answer to a round trip and takes the surface with it; when the output stays, the
+// compositor closed the saver itself, as a toplevel's close asks, and the saver ends.
+struct ClosedSurface {
+    Platform::Handle Window;
+    std::uint32_t OutputId;
+};
+
+void OnClosedSettled(void* data, wl_callback* callback, uint32_t) {
+    std::unique_ptr<ClosedSurface> closed(static_cast<ClosedSurface*>(data));
+    wl_callback_destroy(callback);
+    if (FindOutput(closed->OutputId) && Find(closed->Window)) Post(closed->Window, WM_CLOSE, 0, 0);
+}
+const wl_callback_listener ClosedSettledListener = {OnClosedSettled};
+
 void OnLayerClosed(void* data, zwlr_layer_surface_v1*) {
     auto* surface = static_cast<Surface*>(data);
     DestroyBuffers(*surface);
+    if (!surface->Window) return;
+    auto* closed = new (std::nothrow) ClosedSurface{surface->Window->Handle, surface->OutputId};
+    if (!closed) return;
+    wl_callback* sync = wl_display_sync(G().Display);
+    wl_callback_add_listener(sync, &ClosedSettledListener, closed);
 }
 
 const zwlr_layer_surface_v1_listener LayerListener = {OnLayerConfigure, OnLayerClosed};
@@ -59,11 +115,8 @@ const xdg_toplevel_listener ToplevelListener = {OnToplevelConfigure, OnToplevelC
 void OnXdgSurfaceConfigure(void* data, xdg_surface* xdgSurface, uint32_t serial) {
     auto* surface = static_cast<Surface*>(data);
     xdg_surface_ack_configure(xdgSurface, serial);
-    const bool resized = !surface->Configured || surface->Buffers[0].Width == 0 ||
-                         surface->Buffers[0].Width != surface->Width * surface->Scale ||
-                         surface->Buffers[0].Height != surface->Height * surface->Scale;
     surface->Configured = true;
-    if (resized) SetUpBuffers(*surface);
+    FitBuffers(*surface);
 }
 
 const xdg_surface_listener XdgSurfaceListener = {OnXdgSurfaceConfigure};
@@ -126,8 +179,7 @@ void UncoverAll(WindowInfo& window) {
 // and the compositor's sizes known before the first frame is drawn. Hidden or 0 wide (a closing
 // saver): the outputs show the desktop again.
 void UpdateCovers(WindowInfo& window) {
-    const bool wanted = window.Type != Kind::App && window.Shown && window.Width > 0 && window.Height > 0;
-    if (!wanted) {
+    if (!CoverWanted(window)) {
         if (!window.Surfaces.empty()) {
             UncoverAll(window);
             Flush();
@@ -164,8 +216,24 @@ WindowInfo* Find(Platform::Handle handle) {
 
 WindowInfo* SaverWindow() {
     for (auto& window : Windows())
-        if (window->Saver && !window->Surfaces.empty()) return window.get();
+        if (window->Saver && CoverWanted(*window)) return window.get();
     return nullptr;
+}
+
+bool NothingToShow() {
+    const WindowInfo* saver = SaverWindow();
+    return saver && saver->Surfaces.empty();
+}
+
+void SettleSurfaces() {
+    WindowInfo* window = SaverWindow();
+    if (!window) return;
+    const std::uint64_t now = Platform::MonotonicMicroseconds();
+    for (auto& surface : window->Surfaces)
+        if (surface->DisagreeingSince != 0 && now - surface->DisagreeingSince > LongestDisagreement) {
+            surface->DisagreeingSince = 0;
+            SetUpBuffers(*surface);
+        }
 }
 
 Surface* SurfaceOf(wl_surface* proxy) {
@@ -176,10 +244,10 @@ Surface* SurfaceOf(wl_surface* proxy) {
 }
 
 void OutputAdded(Output& output) {
-    if (WindowInfo* window = SaverWindow()) {
-        Cover(*window, output);
-        Flush();
-    }
+    WindowInfo* window = SaverWindow();
+    if (!window || Lost()) return;
+    Cover(*window, output);
+    Flush();
 }
 
 void OutputRemoved(std::uint32_t id) {
@@ -188,26 +256,25 @@ void OutputRemoved(std::uint32_t id) {
     auto& surfaces = window->Surfaces;
     auto found = std::find_if(surfaces.begin(), surfaces.end(), [id](const auto& s) { return s->OutputId == id; });
     if (found == surfaces.end()) return;
-    const bool notes = (*found)->Picture;
     Uncover(**found);
     surfaces.erase(found);
-    if (!notes) return;
-    // The notes move to the first output left, which takes the window's picture from now on.
-    Output* next = nullptr;
-    for (auto& output : Outputs())
-        if (output->Id != id && output->Ready && !next) next = output.get();
-    for (auto& surface : surfaces)
-        if (next && surface->OutputId == next->Id) {
-            surface->Picture = true;
-            SetUpBuffers(*surface);
-        }
+    // The picture goes with the notes' output, chosen anew when the one that went was it; with
+    // no output left the saver waits for the next.
+    const Output* notes = NotesOutput();
+    for (auto& surface : surfaces) {
+        const bool picture = notes && surface->OutputId == notes->Id;
+        if (picture == surface->Picture) continue;
+        surface->Picture = picture;
+        if (surface->Configured) SetUpBuffers(*surface);  // tells the window its new size
+    }
+    Flush();
 }
 
 void OutputChanged(Output& output) {
     WindowInfo* window = SaverWindow();
     if (!window) return;
     for (auto& surface : window->Surfaces)
-        if (surface->OutputId == output.Id && surface->Configured) SetUpBuffers(*surface);
+        if (surface->OutputId == output.Id) FitBuffers(*surface);
 }
 
 }  // namespace WaylandBackend

@@ -117,3 +117,27 @@ case_weston_fallback() {
   kill -TERM "$saver"
   expect_exit_0 "$saver" 3000 "saver under weston after SIGTERM"
 }
+
+# A Wayland start that fails lets go of its connection before X11 is tried: with an output
+# sway does not have (--output) the saver runs on the X server instead, covering it, and holds
+# no socket of sway's for that run.
+case_x11_fallback_lets_go() {
+  needs Xvfb ss
+  sway_start
+  start_xvfb 640x480x24
+  run_prism DISPLAY="$DISPLAY" /s --output NOWHERE
+  x11_covered() {
+    running "$saver" || fail "the saver ended: $(cat "$prism_log")"
+    # Above the band: Xvfb's own root shows its woven grey there.
+    [ "$(colours_in "$(screenshot x11-poll)" 0 0 640 100)" = '#000000' ]
+  }
+  wait_until 8000 x11_covered || fail "the saver did not cover the X server"
+  # The compositor's end of every connection to its socket, and the saver's sockets: no pair.
+  local ours theirs
+  ours=$(ls -l "/proc/$saver/fd" | grep -o 'socket:\[[0-9]*\]' | tr -dc '0-9\n' | sort)
+  theirs=$(ss -xH | awk -v path="$wl_runtime/$wl_display" '$5 == path {print $8}' | sort)
+  [ -n "$ours" ] || fail "the saver holds no socket at all (not even the X server's)"
+  [ -z "$(comm -12 <(echo "$ours") <(echo "$theirs"))" ] || fail "the saver on X11 still holds a connection to sway"
+  echo "ok: the saver runs on X11 and holds no connection to sway"
+  end_with_sigterm
+}

@@ -540,3 +540,52 @@ case_dialog_weston() {
     "the dialog below (window-only.png)"
   kill -KILL "$saver"
 }
+
+# The dialog's pointer comes from the user's cursor theme at the user's size ($XCURSOR_THEME,
+# $XCURSOR_SIZE), as every other client's. Over the dialog's black body a pointer shows as the
+# pixels a screenshot with it differs in from one taken before it came: Adwaita's dark arrow
+# shows only its light rim, Breeze_Snow's light arrow all of it, and at 48 px the arrow is
+# twice as tall as at 24.
+case_dialog_pointer_theme() {
+  dialog_session
+  local theme size box lit height
+  while read -r theme size; do
+    [ -d "/usr/share/icons/$theme/cursors" ] || fail "the $theme cursor theme is not installed"
+    start_dialog XCURSOR_THEME="$theme" XCURSOR_SIZE="$size" /c
+    box="100x100+$((dx + 6))+$((dy + 112))"
+    as_user grim -o HEADLESS-1 - >"$work/without.png" || fail "grim could not take the output"
+    # One device for the whole gesture; it leaves the pointer far from the dialog at the end.
+    as_user "$pointer_helper" motion_absolute $((dx + 6)) $((dy + 112)) "$layout_width" "$layout_height" \
+      await "$work/shot-taken" motion_absolute 5 5 "$layout_width" "$layout_height" >"$work/pointer.log" 2>&1 &
+    local gesture=$!
+    started+=("$gesture")
+    sleep 0.5
+    as_user grim -c -o HEADLESS-1 - >"$work/with.png" || fail "grim could not take the output"
+    touch "$work/shot-taken"
+    wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+    rm -f "$work/shot-taken"
+    keep_artifact "$work/with.png" "${artifact_prefix}pointer-$theme-$size.png"
+    convert "$work/with.png" -crop "$box" +repage "$work/with-box.png"
+    convert "$work/without.png" -crop "$box" +repage "$work/without-box.png"
+    convert "$work/with-box.png" "$work/without-box.png" -compose difference -composite -colorspace gray \
+      -threshold 0 "$work/mask.png"
+    # Its height: the rows the difference spans; its light pixels: those brighter than 70 %.
+    height=$(convert "$work/mask.png" -bordercolor black -border 1 -trim -format '%h' info: 2>/dev/null)
+    lit=$(convert "$work/with-box.png" -colorspace gray -threshold 70% "$work/mask.png" -compose multiply \
+      -composite -format '%[fx:round(mean*w*h)]' info:)
+    echo "ok: $theme at $size px: a pointer $height rows tall with $lit light pixels"
+    eval "height_${theme}_$size=$height lit_${theme}_$size=$lit"
+    kill -TERM "$saver"
+    expect_exit_0 "$saver" 3000 "dialog with the $theme pointer after SIGTERM"
+  done <<'TABLE'
+Adwaita 24
+Adwaita 48
+Breeze_Snow 24
+TABLE
+  [ "$height_Adwaita_24" -ge 10 ] || fail "no pointer drawn over the dialog"
+  [ "$((height_Adwaita_48 * 10))" -ge "$((height_Adwaita_24 * 17))" ] ||
+    fail "the pointer at 48 px ($height_Adwaita_48 rows) is not about twice as tall as at 24 ($height_Adwaita_24)"
+  [ "$((lit_Breeze_Snow_24 * 10))" -ge "$((lit_Adwaita_24 * 15))" ] ||
+    fail "the Breeze_Snow pointer ($lit_Breeze_Snow_24 light pixels) is not the light arrow beside Adwaita's ($lit_Adwaita_24)"
+  echo "ok: each theme's own pointer at the size asked for"
+}

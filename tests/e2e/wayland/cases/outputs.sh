@@ -1,5 +1,5 @@
-# Sourced by ../cases.sh: outputs (scale 2, a scale change, an output added mid-run, the notes'
-# output).
+# Sourced by ../cases.sh: outputs (scale 2, a scale change, an output added mid-run, outputs
+# that go under a nested sway, the notes' output).
 
 # A 3840x2160 output at scale 2 (1920x1080 logical): the band is 320 device rows, the notes
 # are drawn at twice their size, whole (none touches the band's edges), and sharp: only the
@@ -39,11 +39,17 @@ case_scale_2() {
 
 # A scale change while it runs is followed. On an output 2160 device rows tall a note's cell is
 # 166 rows: at scale 1 the band (160 rows) cuts every note, at scale 2 the band is 320 rows
-# and holds them whole, so notes more than 160 rows tall show that the band was rebuilt.
+# and holds them whole, so notes more than 160 rows tall show that the band was rebuilt. sway
+# tells the change in two parts (the surface's new size, then the output's scale): the buffers
+# are made again once, when both are known, at the output's own size.
 case_scale_change_followed() {
   sway_start 1280x2160
-  start_saver
+  run_prism WAYLAND_DEBUG=1 /s
+  local log=$prism_log
+  wait_until 8000 covered HEADLESS-1 || fail "the saver did not cover HEADLESS-1 within 8 s"
   expect_notes_on HEADLESS-1 scale-1
+  local before
+  before=$(wc -l <"$log")
   output_mode HEADLESS-1 1280x2160 2
   scale=2
   taller_notes() {
@@ -58,6 +64,11 @@ case_scale_change_followed() {
   read -r top bottom < <(lit_rows "$shot")
   echo "ok: after the change to scale 2 the notes are $((bottom - top + 1)) rows tall, in rows $top-$bottom"
   expect_notes_on HEADLESS-1 scale-2
+  local made
+  made=$(tail -n +$((before + 1)) "$log" | grep -o -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, [0-9]*, [0-9]*' |
+    sed 's/.*, \([0-9]*\), \([0-9]*\)$/\1x\2/' | tr '\n' ' ')
+  [ "$made" = "1280x2160 1280x2160 " ] || fail "for one scale change the saver made the buffers: ${made:-none}"
+  echo "ok: one pair of 1280x2160 buffers for the change"
   end_with_sigterm
 }
 
@@ -69,7 +80,7 @@ case_output_added() {
   begin=$(now_ms)
   name=$(output_create)
   wait_until 1000 output_black "$name" || fail "the new output $name was not black within a second"
-  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after it was made"
+  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after sway listed it"
   expect_black "$name" added-output
   expect_notes_on HEADLESS-1 notes-stay
   running "$saver" || fail "the saver ended"
@@ -103,4 +114,131 @@ case_notes_output_choice() {
 |second|second
 --output HEADLESS-1|second|first
 TABLE
+}
+
+# ---- outputs that go away -------------------------------------------------------------------
+
+# A sway nested in the headless one (its backend the outer sway: each of its outputs is a
+# window there), so that an output can really go: the window killed takes its output with it.
+# Its socket goes to $wl_display (the cases' programs run there from now on), the outer one's
+# to $outer_display; inner_do runs swaymsg against it.
+nested_sway_start() {
+  outer_display=$wl_display
+  inner_socket=$wl_runtime/inner-ipc.sock
+  {
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "output * background #203040 solid_color"
+  } >"$work/inner.config"
+  chmod 644 "$work/inner.config"
+  local before
+  before=$(ls "$wl_runtime")
+  start_as_user inner WLR_BACKENDS=wayland WLR_WL_OUTPUTS=1 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    SWAYSOCK="$inner_socket" sway -c "$work/inner.config"
+  inner_pid=$last_pid
+  inner_ready() {
+    running "$inner_pid" || { echo "the nested sway ended: $(tail -n 5 "$work/inner.log")" >&2; exit 2; }
+    local socket
+    for socket in $(comm -13 <(echo "$before") <(ls "$wl_runtime")); do
+      [[ $socket == wayland-[0-9] || $socket == wayland-[0-9][0-9] ]] && [ -S "$wl_runtime/$socket" ] &&
+        wl_display=$socket
+    done
+    [ "$wl_display" != "$outer_display" ] && as_user SWAYSOCK="$inner_socket" swaymsg -t get_version >/dev/null 2>&1
+  }
+  wait_until 10000 inner_ready || { echo "the nested sway did not start: $(tail -n 5 "$work/inner.log")" >&2; exit 2; }
+  wait_until 5000 output_shows WL-1 '#203040' || { echo "the nested sway's background did not show" >&2; exit 2; }
+}
+
+inner_do() {  # swaymsg arguments, against the nested sway
+  as_user SWAYSOCK="$inner_socket" swaymsg "$@" >"$work/swaymsg.out" 2>&1 || fail "nested swaymsg $*: $(cat "$work/swaymsg.out")"
+}
+inner_outputs() { as_user SWAYSOCK="$inner_socket" swaymsg -t get_outputs -r | jq -r '.[].name'; }
+
+# Kills the outer window that shows one of the nested sway's outputs: that output is gone.
+output_unplug() {  # name
+  as_user WAYLAND_DISPLAY="$outer_display" swaymsg "[title=\" - $1\$\"] kill" >"$work/swaymsg.out" 2>&1 ||
+    fail "could not close the window of $1: $(cat "$work/swaymsg.out")"
+  gone() { ! inner_outputs | grep -qx "$1"; }
+  wait_until 3000 gone "$1" || fail "$1 did not go"
+}
+
+# Its only output goes, and the saver stays: it sleeps while there is nothing to show (no
+# request at all), covers the output that comes next with its notes, and a key still ends it.
+# Each wl_output that went is released. Then the notes' output goes while another remains: the
+# notes move there.
+case_output_lost() {
+  needs_keyboard_helper
+  sway_start
+  nested_sway_start
+  run_prism WAYLAND_DEBUG=1 /s
+  local log=$prism_log
+  wait_until 8000 covered WL-1 with-notes || fail "the saver did not cover WL-1 with its notes"
+  echo "ok: notes on the nested sway's WL-1"
+
+  output_unplug WL-1
+  sleep 0.5
+  expect_running "$saver" "its only output went"
+  local lines
+  lines=$(wc -l <"$log")
+  sleep 1
+  local since
+  since=$(tail -n +$((lines + 1)) "$log" | grep -c -- ' -> ' || true)
+  [ "$since" -eq 0 ] || fail "with no output the saver sent $since requests in a second: $(tail -n +$((lines + 1)) "$log" | grep -- ' -> ' | head -n 3)"
+  # Asleep, not drawing frames for nothing: it hardly wakes (a frame loop wakes 20 times a second).
+  wakeups() { cat /proc/"$saver"/task/*/status | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'; }
+  local woke
+  woke=$(wakeups)
+  sleep 1
+  woke=$(($(wakeups) - woke))
+  [ "$woke" -lt 5 ] || fail "with no output the saver woke $woke times in a second"
+  echo "ok: with no output the saver sent nothing and woke $woke times in a second"
+  grep -q -- '-> wl_output@[0-9]*\.release()' "$log" || fail "the output that went was not released"
+  echo "ok: the output that went was released"
+
+  inner_do create_output
+  local name begin
+  name=$(inner_outputs | head -n 1)
+  begin=$(now_ms)
+  [ -n "$name" ] || fail "the nested sway made no new output"
+  wait_until 1000 covered "$name" || fail "the new output $name was not covered within a second"
+  echo "ok: the new output $name was covered $(($(now_ms) - begin)) ms after sway listed it"
+  expect_notes_on "$name" after-loss
+
+  # A second output beside it, then the notes' output goes: the notes fly on the one left.
+  inner_do create_output
+  local second
+  second=$(inner_outputs | grep -vx "$name" | head -n 1)
+  wait_until 5000 output_black "$second" || fail "the second output $second was not covered"
+  output_unplug "$name"
+  expect_notes_on "$second" notes-moved
+  expect_running "$saver" "the notes' output went"
+
+  as_user "$keyboard_helper" key a || fail "keyboard_helper could not type a"
+  expect_exit_0 "$saver" 3000 "saver after a key on the output that came"
+}
+
+# The notes' output is chosen once and kept while it is there: with the name given
+# ($SWAYLOCK_PLUGIN_OUTPUT_NAME) of an output that is not there yet, the notes fly on the first;
+# when the named one comes later it is covered black and nothing moves: the picture, the input
+# and the screen's size stay with the output drawn on, so that the pointer's moves over it are
+# still read against it: 12 px across it ends the saver.
+case_notes_output_kept() {
+  needs_pointer_helper
+  sway_start
+  nested_sway_start
+  run_prism SWAYLOCK_PLUGIN_OUTPUT_NAME=WL-2 /s
+  wait_until 8000 covered WL-1 with-notes || fail "the saver did not cover WL-1 with its notes"
+  as_user "$pointer_helper" move 2 2 await "$work/go" move 12 0 >"$work/pointer.log" 2>&1 &
+  local gesture=$!
+  started+=("$gesture")
+  sleep 0.5
+  inner_do create_output
+  inner_outputs | grep -qx WL-2 || fail "the nested sway's new output is not WL-2: $(inner_outputs | tr '\n' ' ')"
+  wait_until 3000 output_black WL-2 || fail "the named output WL-2 was not covered when it came"
+  expect_notes_on WL-1 notes-kept
+  expect_black WL-2 named-output-black
+  expect_running "$saver" "the named output came"
+  touch "$work/go"
+  wait "$gesture" || fail "the pointer helper failed: $(cat "$work/pointer.log")"
+  expect_exit_0 "$saver" 3000 "saver after a move of 12 px over the notes' output"
 }

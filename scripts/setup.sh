@@ -37,6 +37,11 @@ test_packages=(
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
   # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
   sway swaybg grim wtype foot weston swayidle jq
+  # the GNOME cases: headless gnome-shell and bare mutter (no layer shell), PipeWire and
+  # WirePlumber for the screen-cast stream that mutter's remote-desktop input and bare mutter's
+  # screenshots hang on, pipewiresrc and gst-launch to read it, and python3 with D-Bus and GLib
+  # for the input and screenshot helper (installing these took about 4 minutes here)
+  gnome-shell mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

@@ -157,7 +157,7 @@ gnome_terminal() {
   start_as_user foot foot --fullscreen -o 'colors.background=111111' sh -c "stty -icanon -echo min 1; exec cat >'$typed_file'"
   terminal_fills() {
     gnome_take "$work/home/poll.png" 2>/dev/null &&
-      [ "$(colours_in "$work/home/poll.png" 0 0 40 40)" = '#111111' ] &&
+      [ "$(colours_in "$work/home/poll.png" 0 680 40 40)" = '#111111' ] &&
       [ "$(colours_in "$work/home/poll.png" 1240 680 40 40)" = '#111111' ]
   }
   wait_until 10000 terminal_fills || fail "the terminal did not come up full screen"

@@ -3,11 +3,15 @@
 # so keys, pointer moves and clicks go through one org.gnome.Mutter.RemoteDesktop session (its
 # devices live as long as this process, so one run is one gesture) linked to a ScreenCast stream
 # of the monitor, and pictures come from gnome-shell's Screenshot interface or, on bare mutter,
-# from that stream through pipewiresrc. Steps run in the order given:
+# from that stream through pipewiresrc. mutter adds a session's keyboard and pointer to the seat
+# only with their first event, and that first key reaches a client as held when its keyboard
+# entered, not as pressed: a gesture that needs its keys seen starts with `wake`, before the
+# window that should see them is there. Steps run in the order given:
 #   key NAME | press NAME | release NAME     a key by the evdev name below
 #   move DX DY                               relative motion, logical pixels
 #   to X Y                                   absolute, in the monitor's logical pixels
 #   click BUTTON | down BUTTON | up BUTTON   left, right or middle
+#   wake                                     brings the keyboard and the pointer to the seat
 #   pause MS | await FILE                    wait; FILE must appear (the test says go on)
 #   shot FILE                                gnome-shell's screenshot of every monitor, PNG
 #   record FILE                              one frame of the stream, PNG (bare mutter)
@@ -78,6 +82,9 @@ class Session:
         self.node = int(node)
 
     def stop(self):
+        if self.desktop:
+            # The devices go with the session: let the last events reach the clients first.
+            time.sleep(0.3)
         try:
             (self.desktop or self.cast).Stop()
         except dbus.DBusException:
@@ -114,7 +121,7 @@ def record(session, path):
 
 
 def main(steps):
-    wants_input = any(s in ("key", "press", "release", "move", "to", "click", "down", "up") for s in steps)
+    wants_input = any(s in ("wake", "key", "press", "release", "move", "to", "click", "down", "up") for s in steps)
     wants_stream = wants_input or "record" in steps
     session = Session(os.environ.get("GNOME_CONNECTOR"), wants_input) if wants_stream else None
     desktop = session.desktop if session else None
@@ -147,6 +154,13 @@ def main(steps):
                 if step != "down":
                     desktop.NotifyPointerButton(button, False)
                 i += 2
+            elif step == "wake":
+                desktop.NotifyKeyboardKeycode(dbus.UInt32(KEYS["shift"]), True)
+                desktop.NotifyKeyboardKeycode(dbus.UInt32(KEYS["shift"]), False)
+                desktop.NotifyPointerMotionRelative(1.0, 0.0)
+                desktop.NotifyPointerMotionRelative(-1.0, 0.0)
+                time.sleep(0.5)
+                i += 1
             elif step == "pause":
                 time.sleep(int(args[0]) / 1000)
                 i += 2

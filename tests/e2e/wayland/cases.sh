@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../lib.sh"
 source "$here/sway.sh"
+source "$here/gnome.sh"
 
 # What a case needs that the machine may lack: a skip, said plainly, never a silent pass.
 needs() {  # tool...
@@ -34,6 +35,9 @@ needs_pointer_helper() {
 }
 if [ "$case_name" = weston_fallback ] || [ "$case_name" = dialog_weston ]; then
   needs weston weston-info weston-screenshooter
+elif [[ $case_name == gnome_* ]]; then
+  needs gnome-shell mutter pipewire wireplumber dbus-daemon gdbus gst-launch-1.0 foot
+  /usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || { echo "SKIP: python3-dbus or python3-gi is missing"; exit 77; }
 else
   needs sway swaymsg grim wtype foot jq
 fi
@@ -68,7 +72,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog; do
+for concern in shared harness input outputs starters backends dialog gnome; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

@@ -15,6 +15,7 @@
 #   pause MS | await FILE                    wait; FILE must appear (the test says go on)
 #   shot FILE                                gnome-shell's screenshot of every monitor, PNG
 #   record FILE                              one frame of the stream, PNG (bare mutter)
+#   windows                                  gnome-shell's windows: "app id|title|x y w h" a line
 import os
 import subprocess
 import sys
@@ -109,15 +110,21 @@ def shell_shot(path):
         sys.exit("gnome-shell took no screenshot")
 
 
+def shell_windows():
+    # gnome-shell tells its windows only to the desktop portal's backends: this helper is one.
+    bus.request_name("org.freedesktop.impl.portal.desktop.gnome")
+    introspect = interface("org.gnome.Shell.Introspect", "/org/gnome/Shell/Introspect", "org.gnome.Shell.Introspect")
+    for _, props in introspect.GetWindows().items():
+        print(f"{props.get('app-id', '')}|{props.get('title', '')}|"
+              f"{props.get('x', 0)} {props.get('y', 0)} {props.get('width', 0)} {props.get('height', 0)}")
+
+
 def record(session, path):
-    # Several frames: the first ones of a new stream may come before the monitor is painted.
-    subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", f"path={session.node}", "num-buffers=3", "!",
+    # mutter sends a frame when the stream starts and then only when something changes.
+    subprocess.run(["gst-launch-1.0", "-q", "pipewiresrc", f"path={session.node}", "num-buffers=1", "!",
                     "videoconvert", "!", "pngenc", "snapshot=false", "!", "multifilesink",
-                    f"location={path}.%d"], check=True, timeout=20, stdout=subprocess.DEVNULL)
-    os.replace(f"{path}.2", path)
-    for leftover in (f"{path}.0", f"{path}.1"):
-        if os.path.exists(leftover):
-            os.remove(leftover)
+                    f"location={path}.%d"], check=True, timeout=10, stdout=subprocess.DEVNULL)
+    os.replace(f"{path}.0", path)
 
 
 def main(steps):
@@ -171,6 +178,9 @@ def main(steps):
             elif step == "shot":
                 shell_shot(args[0])
                 i += 2
+            elif step == "windows":
+                shell_windows()
+                i += 1
             elif step == "record":
                 record(session, args[0])
                 i += 2

@@ -35,11 +35,17 @@ std::uintptr_t buttons = 0;
 // Where the compositor offers it (and pointer frames), the pointer's own motion moves the
 // pointer's place across the desktop: an enter's position may be where a window lay while it
 // was still being placed (bare mutter reports the place from before full screen), and measuring
-// the next absolute motion against it would read as a jump. Only the first enter places the
-// pointer then. A frame with no relative motion (an absolute device: a tablet, a remote
-// desktop) takes its place from the absolute motion as before.
+// the next absolute motion against it would read as a jump. So a frame with relative motion
+// moves the pointer by it; a frame with an enter places it where the enter says (a pointer new
+// to us, or one that left for another surface); a frame with neither takes the absolute motion
+// (an absolute device, a tablet or a remote desktop, sends no relative motion).
+// The relative pointer is asked for only after a dispatch in which the pointer entered one of
+// our surfaces and was not taken away: sway 1.7 crashes when it is asked for on a pointer that
+// the seat has just taken back (a device that came and went at once).
 zwp_relative_pointer_v1* relativePointer = nullptr;
-bool frameMoved = false, frameRelative = false;
+bool relativeWanted = false;
+bool frameEntered = false, frameMoved = false, frameRelative = false;
+double frameDx = 0, frameDy = 0;
 
 // The keyboard left a surface of the saver's; unless it entered another of them in the same
 // dispatch, the run ends.
@@ -159,16 +165,21 @@ void Place(wl_surface* proxy, double x, double y) {
 
 // ---- the pointer ------------------------------------------------------------------------
 
-void OnEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+void OnEnter(void*, wl_pointer* proxy, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     enterSerial = serial;
+    // Without frames a relative motion could not be told from the absolute one it goes with.
+    relativeWanted = !relativePointer && G().RelativePointers &&
+                     wl_pointer_get_version(proxy) >= WL_POINTER_FRAME_SINCE_VERSION;
     pointerSurface = surface;
     ApplyPointerShape();
-    if (relativePointer && pointerSeen) {
+    if (relativePointer) {
+        // The frame decides where the pointer is.
         localX = wl_fixed_to_double(x);
         localY = wl_fixed_to_double(y);
-    } else {
-        Place(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+        frameEntered = true;
+        return;
     }
+    Place(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
     PostPointer(WM_MOUSEMOVE);
 }
 
@@ -212,10 +223,16 @@ void OnButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, ui
 
 void OnAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
 void OnFrame(void*, wl_pointer*) {
-    if (!frameMoved && !frameRelative) return;
-    if (!frameRelative) Place(pointerSurface, localX, localY);
-    frameMoved = frameRelative = false;
-    PostPointer(WM_MOUSEMOVE);
+    if (!frameEntered && !frameMoved && !frameRelative) return;
+    if (frameEntered || !frameRelative) {
+        Place(pointerSurface, localX, localY);
+    } else if (pointerSeen) {
+        globalX += frameDx;
+        globalY += frameDy;
+    }
+    frameEntered = frameMoved = frameRelative = false;
+    frameDx = frameDy = 0;
+    if (pointerSurface) PostPointer(WM_MOUSEMOVE);
 }
 void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
@@ -227,9 +244,8 @@ const wl_pointer_listener PointerListener = {OnEnter, OnLeave, OnMotion, OnButto
 void OnRelativeMotion(void*, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy, wl_fixed_t,
                       wl_fixed_t) {
     // The accelerated motion: what moves the pointer on the screen, the distance a person sees.
-    if (!pointerSeen) return;
-    globalX += wl_fixed_to_double(dx);
-    globalY += wl_fixed_to_double(dy);
+    frameDx += wl_fixed_to_double(dx);
+    frameDy += wl_fixed_to_double(dy);
     frameRelative = true;
 }
 
@@ -238,7 +254,9 @@ const zwp_relative_pointer_v1_listener RelativePointerListener = {OnRelativeMoti
 void ReleasePointer() {
     if (relativePointer) zwp_relative_pointer_v1_destroy(relativePointer);
     relativePointer = nullptr;
-    frameMoved = frameRelative = false;
+    relativeWanted = false;
+    frameEntered = frameMoved = frameRelative = false;
+    frameDx = frameDy = 0;
     wl_pointer_release(pointer);
     pointer = nullptr;
     pointerSurface = nullptr;
@@ -312,11 +330,6 @@ void SeatChanged(std::uint32_t capabilities) {
     if (hasPointer && !pointer) {
         pointer = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(pointer, &PointerListener, nullptr);
-        // Without frames a relative motion could not be told from the absolute one it goes with.
-        if (G().RelativePointers && wl_pointer_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) {
-            relativePointer = zwp_relative_pointer_manager_v1_get_relative_pointer(G().RelativePointers, pointer);
-            zwp_relative_pointer_v1_add_listener(relativePointer, &RelativePointerListener, nullptr);
-        }
     } else if (!hasPointer && pointer) {
         ReleasePointer();
     }
@@ -331,7 +344,12 @@ void SeatChanged(std::uint32_t capabilities) {
     }
 }
 
-void KeyboardSettled() {
+void InputSettled() {
+    if (relativeWanted && pointer) {
+        relativeWanted = false;
+        relativePointer = zwp_relative_pointer_manager_v1_get_relative_pointer(G().RelativePointers, pointer);
+        zwp_relative_pointer_v1_add_listener(relativePointer, &RelativePointerListener, nullptr);
+    }
     if (!keyboardLeftSaver) return;
     keyboardLeftSaver = false;
     WindowInfo* saver = SaverWindow();

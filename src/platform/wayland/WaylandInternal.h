@@ -184,8 +184,9 @@ bool PointerOnScreen(Platform::Point& point);
 // The pointer's image over our surfaces: hidden for the saver, the window's shape elsewhere.
 void ApplyPointerShape();
 bool ModifierHeld(int virtualKey);
-// After each dispatch: the keyboard that left the saver for something not ours ends the run.
-void KeyboardSettled();
+// After each dispatch: the keyboard that left the saver for something not ours ends the run;
+// a pointer that entered us gets its relative motion.
+void InputSettled();
 
 // ---- message boxes (WaylandMessageBox.cpp) ----------------------------------------------
 Platform::Handle OpenBox();  // the modal box open now, 0 when none

@@ -13,6 +13,7 @@
 #   click BUTTON | down BUTTON | up BUTTON   left, right or middle
 #   wake                                     brings the keyboard and the pointer to the seat
 #   pause MS | await FILE                    wait; FILE must appear (the test says go on)
+#   tell FILE                                makes FILE (tells the test that it got so far)
 #   shot FILE                                gnome-shell's screenshot of every monitor, PNG
 #   record FILE                              one frame of the stream, PNG (bare mutter)
 #   windows                                  gnome-shell's windows: "app id|title|x y w h" a line
@@ -174,6 +175,9 @@ def main(steps):
             elif step == "await":
                 if not wait_for(lambda: os.path.exists(args[0]), 50):
                     sys.exit(f"{args[0]} never appeared")
+                i += 2
+            elif step == "tell":
+                open(args[0], "w").close()
                 i += 2
             elif step == "shot":
                 shell_shot(args[0])

@@ -12,9 +12,10 @@
 saver_with_gesture() {  # [NAME=VALUE...] step...
   local settings=()
   while [ $# -gt 0 ] && [[ $1 == *=* ]]; do settings+=("$1"); shift; done
-  rm -f "$work"/go-*
-  gnome_gesture wake await "$work/go-1" "$@"
-  sleep 1.5  # the devices are on the seat before the saver's window is
+  rm -f "$work"/go-* "$work/home/woken"
+  gnome_gesture wake tell "$work/home/woken" await "$work/go-1" "$@"
+  # The devices are on the seat before the saver's window is.
+  wait_until 5000 test -e "$work/home/woken" || fail "the input gesture did not start: $(tail -n 3 "$work/gesture.log")"
   run_prism ${settings[@]+"${settings[@]}"} /s
   saver_covers() {
     running "$saver" || fail "the saver ended before it covered the screen"
@@ -24,44 +25,40 @@ saver_with_gesture() {  # [NAME=VALUE...] step...
 }
 
 # Over a full-screen terminal: the notes fly in the band, the rest is black (the top bar and
-# the terminal are covered); then the input rules, a table of gestures, each on a run of its
-# own: what keeps the saver and what ends it with 0. The terminal gets no key of any of them,
-# and has the keyboard again afterwards.
+# the terminal are covered). Then the input rules, a table of runs: in each a gesture that
+# keeps the saver, then one that ends it with 0. The terminal gets no key of any of them, and
+# has the keyboard again afterwards.
 case_gnome_input_rules() {
   gnome_start
   gnome_terminal
-  saver_with_gesture key x
-  wait_until 8000 gnome_covered with-notes || fail "no notes in the band within 8 s"
-  local shot
-  shot=$(gnome_shot covered)
-  only_colour '#000000' "$shot" 0 0 1280 280
-  only_colour '#000000' "$shot" 0 440 1280 280
-  echo "ok: the top bar and the terminal are covered; notes in the band, black elsewhere"
-  touch "$work/go-1"
-  expect_exit_0 "$saver" 3000 "saver after the key x"
-  gesture_done
-
-  local steps outcome wrong=()
-  while IFS='|' read -r steps outcome; do
-    [ -n "$steps" ] || continue
+  local keeps ends wrong=() first=1
+  while IFS='|' read -r keeps ends; do
+    [ -n "$keeps" ] || continue
     # shellcheck disable=SC2086  # the steps are words
-    saver_with_gesture $steps
-    touch "$work/go-1"
-    if [ "$outcome" = ends ]; then
-      if wait_until 3000 not_running "$saver"; then expect_exit_0 "$saver" 0 "saver after $steps"
-      else wrong+=("$steps kept it"); end_with_sigterm; fi
-    else
-      gesture_done
-      sleep 0.5
-      if running "$saver"; then echo "ok: $steps keeps the saver running"; end_with_sigterm
-      else wrong+=("$steps ended it"); fi
+    saver_with_gesture $keeps tell "$work/home/kept" await "$work/go-2" $ends
+    if [ -n "$first" ]; then
+      wait_until 8000 gnome_covered with-notes || fail "no notes in the band within 8 s"
+      local shot
+      shot=$(gnome_shot covered)
+      only_colour '#000000' "$shot" 0 0 1280 280
+      only_colour '#000000' "$shot" 0 440 1280 280
+      echo "ok: the top bar and the terminal are covered; notes in the band, black elsewhere"
+      first=
     fi
+    rm -f "$work/home/kept"
+    touch "$work/go-1"
+    wait_until 5000 test -e "$work/home/kept" || fail "the gesture did not get through '$keeps'"
+    sleep 0.5
+    if running "$saver"; then echo "ok: $keeps keeps the saver running"
+    else wrong+=("$keeps ended it"); continue; fi
+    touch "$work/go-2"
+    if wait_until 3000 not_running "$saver"; then expect_exit_0 "$saver" 0 "saver after $ends"
+    else wrong+=("$ends kept it"); end_with_sigterm; fi
+    gesture_done
   done <<'TABLE'
-move 10 -10 move -10 10|keeps
-move 10 10 move 1 0|ends
-click right click middle|keeps
-click left|ends
-key tab|keeps
+move 10 -10 move -10 10|move 10 10 move 1 0
+click right click middle|click left
+key tab|key x
 TABLE
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
   echo "ok: the terminal got none of the keys"
@@ -83,8 +80,18 @@ case_gnome_super() {
   touch "$work/go-1"
   sleep 1
   expect_running "$saver" "a right click on the saver's window on the second monitor"
-  # The protocol log shows whether the keyboard did move between the saver's windows.
-  grep -E 'wl_keyboard@[0-9]+\.(enter|leave)' "$prism_log" | sed 's/^\[[0-9.]*\] //' >"$work/focus.txt"
+  # The protocol log shows that the keyboard did move from one of the saver's windows to the
+  # other (mutter gives it to the window mapped last); else this part would test nothing.
+  local focus
+  focus=$(grep -oE 'wl_keyboard@[0-9]+\.(enter|leave)\([0-9]+, wl_surface@[0-9]+' "$prism_log" |
+    sed -E 's/.*\.(enter|leave)\([0-9]+, (wl_surface@[0-9]+)/\1 \2/' | tr '\n' ' ')
+  local event surface previous= moved=
+  while read -r event surface; do
+    [ "$event" = enter ] && [ -n "$previous" ] && [ "$surface" != "$previous" ] && moved=1
+    [ "$event" = enter ] && previous=$surface
+  done < <(tr ' ' '\n' <<<"$focus" | paste -d' ' - -)
+  [ -n "$moved" ] || fail "the keyboard never moved between the saver's windows: $focus"
+  echo "ok: the keyboard moved between the saver's windows ($focus) and the saver runs on"
   touch "$work/go-2"
   expect_exit_0 "$saver" 3000 "saver after Super"
   gesture_done

@@ -40,7 +40,8 @@ test_packages=(
   # the GNOME cases: headless gnome-shell and bare mutter (no layer shell), PipeWire and
   # WirePlumber for the screen-cast stream that mutter's remote-desktop input and bare mutter's
   # screenshots hang on, pipewiresrc and gst-launch to read it, and python3 with D-Bus and GLib
-  # for the input and screenshot helper (installing these took about 4 minutes here)
+  # for the input and screenshot helper (with KWin's packages these took 7.5 minutes to
+  # install here, downloads included)
   gnome-shell mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi
 )
 case $task in

@@ -32,16 +32,18 @@ double globalX = 0, globalY = 0;  // logical, across the outputs
 bool shift = false, control = false, alt = false;
 std::uintptr_t buttons = 0;
 
-// Where the compositor offers it (and pointer frames), the pointer's own motion moves the
-// pointer's place across the desktop: an enter's position may be where a window lay while it
-// was still being placed (bare mutter reports the place from before full screen), and measuring
-// the next absolute motion against it would read as a jump. So a frame with relative motion
-// moves the pointer by it; a frame with an enter places it where the enter says (a pointer new
-// to us, or one that left for another surface); a frame with neither takes the absolute motion
-// (an absolute device, a tablet or a remote desktop, sends no relative motion).
-// The relative pointer is asked for only after a dispatch in which the pointer entered one of
-// our surfaces and was not taken away: sway 1.7 crashes when it is asked for on a pointer that
-// the seat has just taken back (a device that came and went at once).
+// Where our windows are full-screen toplevels (no layer shell), the pointer's own motion moves
+// the pointer's place across the desktop: an enter's position may be where a window lay while
+// it was still being placed (bare mutter reports the place from before full screen), and
+// measuring the next absolute motion against it would read as a jump. So a frame with relative
+// motion moves the pointer by it; a frame with an enter places it where the enter says (a
+// pointer new to us, or one that left for another surface); a frame with neither takes the
+// absolute motion (an absolute device, a tablet or a remote desktop, sends no relative motion).
+// A layer surface is placed before it is shown, so its enters are true and the relative
+// pointer is not asked for there: sway 1.7 crashes when it is asked for on a pointer the seat
+// has just taken back (a device that came and went at once), a race no client can rule out.
+// Even so it is asked for only after a dispatch in which the pointer entered one of our
+// surfaces and was not taken away.
 zwp_relative_pointer_v1* relativePointer = nullptr;
 bool relativeWanted = false;
 bool frameEntered = false, frameMoved = false, frameRelative = false;
@@ -168,7 +170,7 @@ void Place(wl_surface* proxy, double x, double y) {
 void OnEnter(void*, wl_pointer* proxy, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
     enterSerial = serial;
     // Without frames a relative motion could not be told from the absolute one it goes with.
-    relativeWanted = !relativePointer && G().RelativePointers &&
+    relativeWanted = !relativePointer && G().RelativePointers && !G().LayerShell &&
                      wl_pointer_get_version(proxy) >= WL_POINTER_FRAME_SINCE_VERSION;
     pointerSurface = surface;
     ApplyPointerShape();

@@ -108,17 +108,19 @@ gesture_done() { wait "$gesture" || fail "the input gesture failed: $(tail -n 3 
 
 # A screenshot of the whole screen in device pixels: gnome-shell's own, or one frame of a
 # screen-cast stream of the first monitor on bare mutter. Prints the path of the PNG.
-gnome_take() {  # path
+# With "pointer" gnome-shell draws the pointer in.
+gnome_take() {  # path [pointer]
   local step=shot
+  [ -z "${2:-}" ] || step=pointer-shot
   [ "$gnome_kind" = gnome-shell ] || step=record
   rm -f "$1"
   as_user /usr/bin/python3 "$gnome_input_script" "$step" "$1" >"$work/gnome-shot.out" 2>&1 && [ -s "$1" ]
 }
 
-# A screenshot kept as an artifact: prints its path.
-gnome_shot() {  # name
+# A screenshot kept as an artifact (with the pointer drawn in when asked): prints its path.
+gnome_shot() {  # name [pointer]
   local path="$work/home/$1.png"
-  gnome_take "$path" || fail "no screenshot: $(tail -n 3 "$work/gnome-shot.out")"
+  gnome_take "$path" "${2:-}" || fail "no screenshot: $(tail -n 3 "$work/gnome-shot.out")"
   keep_artifact "$path" "${artifact_prefix:-}$1.png"
   echo "$path"
 }

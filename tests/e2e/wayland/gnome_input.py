@@ -14,7 +14,8 @@
 #   wake                                     brings the keyboard and the pointer to the seat
 #   pause MS | await FILE                    wait; FILE must appear (the test says go on)
 #   tell FILE                                makes FILE (tells the test that it got so far)
-#   shot FILE                                gnome-shell's screenshot of every monitor, PNG
+#   shot FILE | pointer-shot FILE            gnome-shell's screenshot of every monitor, PNG;
+#                                            the second with the pointer drawn in
 #   record FILE                              one frame of the stream, PNG (bare mutter)
 #   windows                                  gnome-shell's windows: "app id|title|x y w h" a line
 import os
@@ -100,12 +101,12 @@ def first_connector():
     return str(monitors[0][0][0])
 
 
-def shell_shot(path):
+def shell_shot(path, pointer=False):
     # gnome-shell lets only a few bus names take screenshots; the screenshot tool's is one.
     if bus.request_name("org.gnome.Screenshot") != dbus.bus.REQUEST_NAME_REPLY_PRIMARY_OWNER:
         sys.exit("cannot own org.gnome.Screenshot")
     shot = interface("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot", "org.gnome.Shell.Screenshot")
-    ok, _ = shot.Screenshot(False, False, path)
+    ok, _ = shot.Screenshot(pointer, False, path)
     bus.release_name("org.gnome.Screenshot")
     if not ok:
         sys.exit("gnome-shell took no screenshot")
@@ -179,8 +180,8 @@ def main(steps):
             elif step == "tell":
                 open(args[0], "w").close()
                 i += 2
-            elif step == "shot":
-                shell_shot(args[0])
+            elif step in ("shot", "pointer-shot"):
+                shell_shot(args[0], step == "pointer-shot")
                 i += 2
             elif step == "windows":
                 shell_windows()

@@ -2,9 +2,13 @@
 # layer shell (the saver falls back to a full-screen toplevel per monitor), and the first pointer
 # move under bare mutter. Input comes from mutter's remote desktop (gnome.sh); a gesture is
 # started before the saver, as a person's keyboard and mouse are there before it.
-# What gnome-shell does not let a test see: which surface holds the keyboard (only what a key
-# then does), or whether the overview is drawn above the saver other than by its own word
-# (OverviewActive) and a screenshot.
+# What gnome-shell does not let a test see: which window holds the keyboard (the saver's own
+# protocol log shows it moving, WAYLAND_DEBUG); a person's keyboard or mouse that is there all
+# along (the remote desktop's devices join the seat with their first event and leave with the
+# session, and a device's first key reaches a window as held, not pressed, so every gesture
+# wakes its devices before the saver starts); and a real display's blanking (the monitors are
+# virtual).
+# Its screenshots show a screen-sharing indicator in the top bar while a gesture runs.
 
 # Starts a gesture that wakes its devices and waits for go-1 before its steps, then the saver,
 # and waits until the saver covers the screen; the test touches "$work/go-1" to go on.
@@ -25,12 +29,21 @@ saver_with_gesture() {  # [NAME=VALUE...] step...
 }
 
 # Over a full-screen terminal: the notes fly in the band, the rest is black (the top bar and
-# the terminal are covered). Then the input rules, a table of runs: in each a gesture that
+# the terminal are covered), and the pointer drawn over the terminal is not drawn over the
+# saver. Then the input rules, a table of runs: in each a gesture that
 # keeps the saver, then one that ends it with 0. The terminal gets no key of any of them, and
 # has the keyboard again afterwards.
 case_gnome_input_rules() {
   gnome_start
   gnome_terminal
+  # The pointer over the terminal is drawn (it is there only while a gesture's device is).
+  rm -f "$work/home/woken"
+  gnome_gesture wake to 640 200 tell "$work/home/woken" await "$work/go-0"
+  wait_until 5000 test -e "$work/home/woken" || fail "the input gesture did not start"
+  [ "$(colours_in "$(gnome_shot pointer-over-terminal pointer)" 600 160 80 80)" != '#111111' ] ||
+    fail "no pointer is drawn over the terminal: the check below would mean nothing"
+  touch "$work/go-0"
+  gesture_done
   local keeps ends wrong=() first=1
   while IFS='|' read -r keeps ends; do
     [ -n "$keeps" ] || continue
@@ -39,10 +52,10 @@ case_gnome_input_rules() {
     if [ -n "$first" ]; then
       wait_until 8000 gnome_covered with-notes || fail "no notes in the band within 8 s"
       local shot
-      shot=$(gnome_shot covered)
+      shot=$(gnome_shot covered pointer)
       only_colour '#000000' "$shot" 0 0 1280 280
       only_colour '#000000' "$shot" 0 440 1280 280
-      echo "ok: the top bar and the terminal are covered; notes in the band, black elsewhere"
+      echo "ok: the top bar and the terminal are covered; notes in the band, black elsewhere, no pointer drawn"
       first=
     fi
     rm -f "$work/home/kept"

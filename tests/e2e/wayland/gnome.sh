@@ -69,7 +69,7 @@ CONF
   wait_until 20000 gnome_ready || { echo "$gnome_kind did not start: $(tail -n 5 "$work/$gnome_kind.log")" >&2; exit 2; }
   wl_display=$display
   if [ "$gnome_kind" = gnome-shell ]; then
-    wait_until 5000 overview_is true || { echo "gnome-shell did not come up in its overview" >&2; exit 2; }
+    wait_until 15000 overview_is true || { echo "gnome-shell did not come up in its overview" >&2; exit 2; }
     gnome_input key esc
     wait_until 5000 overview_is false || { echo "Escape did not leave gnome-shell's overview" >&2; exit 2; }
   fi

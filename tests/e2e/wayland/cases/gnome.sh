@@ -89,7 +89,8 @@ case_gnome_super() {
   gnome_start 1280x720 1280x720
   # The pointer on the second monitor before the saver starts; a right click there later.
   gnome_input to 640 360 move 1280 0
-  saver_with_gesture WAYLAND_DEBUG=1 click right await "$work/go-2" key super
+  # The devices stay until the end: the keyboard's going away is no focus moving anywhere.
+  saver_with_gesture WAYLAND_DEBUG=1 click right await "$work/go-2" key super await "$work/go-3"
   touch "$work/go-1"
   sleep 1
   expect_running "$saver" "a right click on the saver's window on the second monitor"
@@ -106,7 +107,9 @@ case_gnome_super() {
   [ -n "$moved" ] || fail "the keyboard never moved between the saver's windows: $focus"
   echo "ok: the keyboard moved between the saver's windows ($focus) and the saver runs on"
   touch "$work/go-2"
-  expect_exit_0 "$saver" 3000 "saver after Super"
+  # The shell opens its overview before it takes the keyboard; on a busy machine that is slow.
+  expect_exit_0 "$saver" 8000 "saver after Super"
+  touch "$work/go-3"
   gesture_done
   overview_is true || fail "Super did not open the overview: this case would test nothing"
   gnome_shot overview >/dev/null

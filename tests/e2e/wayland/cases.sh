@@ -3,8 +3,8 @@
 # its own (weston for the cases without layer shell or xdg-decoration), runs the real prism-chorus ($PRISM) as that
 # compositor's user, drives it with wtype and our virtual pointer ($POINTER_HELPER) and checks
 # it with grim screenshots. The gnome_* cases run headless gnome-shell or bare mutter instead,
-# with input and screenshots through their own interfaces (gnome.sh). The cases live in cases/, one file per concern. Everything started
-# here is ended on the way out, also on failure.
+# with input and screenshots through their own interfaces (gnome.sh). The cases live in
+# cases/, one file per concern. Everything started here is ended on the way out, also on failure.
 # Screenshots are kept in $ARTIFACTS for a person to look at. A case skips (77) only where the
 # machine lacks a tool it needs.
 set -euo pipefail

@@ -157,7 +157,7 @@ case_gnome_dialog() {
   cp "$RESOURCES/prism-chorus.png" "$icons/"
   chown -R --reference="$work/home" "$work/home/.local"
   gnome_start
-  run_prism /c
+  run_prism WAYLAND_DEBUG=1 /c
   local shot body bw bh bx by
   dialog_drawn() {
     shot=$(gnome_shot dialog) || return 1
@@ -168,6 +168,8 @@ case_gnome_dialog() {
     [ "$bw" = 250 ] && [ "$bh" -ge 200 ]
   }
   wait_until 8000 dialog_drawn || fail "no 250 px wide dialog on the screen (black box: $body)"
+  ! grep -q '"zxdg_decoration_manager_v1"' "$prism_log" ||
+    fail "gnome-shell offered xdg-decoration: the strip below would test nothing"
   bx=$((bx - 1)) by=$((by - 1 + 40))
   local strip=22 top=$((by - 22))
   convert "$shot" -crop "250x$((strip + 217))+$bx+$top" +repage "$work/window.png"

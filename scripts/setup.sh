@@ -44,6 +44,12 @@ test_packages=(
   # the Wayland dialog's pointer from the user's cursor theme (a dark and a light one), and
   # the sockets a saver holds (ss) once its Wayland start failed
   adwaita-icon-theme breeze-cursor-theme iproute2
+  # the GNOME cases: headless gnome-shell and bare mutter (no layer shell), PipeWire and
+  # WirePlumber for the screen-cast stream that mutter's remote-desktop input and bare mutter's
+  # screenshots hang on, pipewiresrc and gst-launch to read it, and python3 with D-Bus and GLib
+  # for the input and screenshot helper (with KWin's packages these took 7.5 minutes to
+  # install here, downloads included)
+  gnome-shell mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-gi
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

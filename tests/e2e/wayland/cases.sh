@@ -2,8 +2,9 @@
 # One end-to-end case of the Linux program on Wayland, named by $1: it starts a headless sway of
 # its own (weston for the cases without layer shell or xdg-decoration), runs the real prism-chorus ($PRISM) as that
 # compositor's user, drives it with wtype and our virtual pointer ($POINTER_HELPER) and checks
-# it with grim screenshots. The cases live in cases/, one file per concern. Everything started
-# here is ended on the way out, also on failure.
+# it with grim screenshots. The gnome_* cases run headless gnome-shell or bare mutter instead,
+# with input and screenshots through their own interfaces (gnome.sh). The cases live in
+# cases/, one file per concern. Everything started here is ended on the way out, also on failure.
 # Screenshots are kept in $ARTIFACTS for a person to look at. A case skips (77) only where the
 # machine lacks a tool it needs.
 set -euo pipefail
@@ -16,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../lib.sh"
 source "$here/sway.sh"
+source "$here/gnome.sh"
 
 # What a case needs that the machine may lack: a skip, said plainly, never a silent pass.
 needs() {  # tool...
@@ -40,6 +42,9 @@ elif [[ $case_name == kwin_* ]]; then
   env PATH=/usr/local/bin:/usr/bin:/bin python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is missing (KWin's screenshots)"; exit 77; }
   source "$here/kwin.sh"
   kwin_needs_input
+elif [[ $case_name == gnome_* ]]; then
+  needs gnome-shell mutter pipewire wireplumber dbus-daemon gdbus gst-launch-1.0 foot
+  /usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || { echo "SKIP: python3-dbus or python3-gi is missing"; exit 77; }
 else
   needs sway swaymsg grim wtype foot jq
 fi
@@ -74,7 +79,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog kwin; do
+for concern in shared harness input outputs starters backends dialog kwin gnome; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

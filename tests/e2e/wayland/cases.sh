@@ -68,7 +68,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog; do
+for concern in shared harness input outputs starters backends dialog idle; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

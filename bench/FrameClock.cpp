@@ -6,7 +6,8 @@
 // running out), after which the next frame begins. On Wayland a present only writes into the
 // surface's buffer: the frame reaches the compositor at the surface's commit, which may wait
 // for the compositor's call back for the last frame; every commit asks for that call back
-// just before it, so the call back's listener being set is stamped as the commit. A wait that
+// just before it, so the call back's listener being set is stamped as the commit (its setter
+// found through dlsym, which the build wraps: the program loads libwayland-client). A wait that
 // the compositor's socket ended is stamped too. The times are written to $PRISM_FRAME_LOG
 // when the process ends: "p <seconds>" for a present, "c <seconds>" for a Wayland commit,
 // "b <seconds>" for a deadline, "l <seconds>" for how long after its deadline that wait ended
@@ -135,10 +136,29 @@ extern "C" int __wrap_poll(pollfd* fds, nfds_t count, int timeoutMs) {
 }
 
 #if PRISM_WAYLAND
-extern "C" int __real_wl_proxy_add_listener(wl_proxy*, void (**)(void), void*);
+// libwayland-client is loaded with dlopen, so its wl_proxy_add_listener is the one the loader's
+// dlsym finds: that lookup hands back a stamping stand-in which calls the real function.
+extern "C" void* __real_dlsym(void*, const char*);
 
-extern "C" int __wrap_wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(void), void* data) {
-    if (std::strcmp(wl_proxy_get_class(proxy), "wl_callback") == 0) Log().stamps.emplace_back('c', Seconds());
-    return __real_wl_proxy_add_listener(proxy, implementation, data);
+namespace {
+using AddListener = int (*)(wl_proxy*, void (**)(void), void*);
+using ClassOf = const char* (*)(wl_proxy*);
+AddListener RealAddListener = nullptr;
+ClassOf RealClassOf = nullptr;
+
+int StampedAddListener(wl_proxy* proxy, void (**implementation)(void), void* data) {
+    if (std::strcmp(RealClassOf(proxy), "wl_callback") == 0) Log().stamps.emplace_back('c', Seconds());
+    return RealAddListener(proxy, implementation, data);
+}
+}  // namespace
+
+extern "C" void* __wrap_dlsym(void* library, const char* name) {
+    void* found = __real_dlsym(library, name);
+    if (found != nullptr && std::strcmp(name, "wl_proxy_add_listener") == 0) {
+        RealAddListener = reinterpret_cast<AddListener>(found);
+        RealClassOf = reinterpret_cast<ClassOf>(__real_dlsym(library, "wl_proxy_get_class"));
+        if (RealClassOf != nullptr) return reinterpret_cast<void*>(&StampedAddListener);
+    }
+    return found;
 }
 #endif

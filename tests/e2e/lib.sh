@@ -64,6 +64,25 @@ expect_exit_0() {  # pid limit-ms what
   echo "ok: $3 (exit 0 within $(($(now_ms) - begin)) ms)"
 }
 
+# A wrapper that runs its command with a system library hidden (an empty file mounted over it,
+# in a mount namespace of the command's own), as on a machine without that library: the words
+# go to $hide_library, to be put before the command. Skips the case (77) where the library is
+# not installed or this user cannot make a mount namespace.
+hide_library() {  # soname
+  local library
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE, a failure under pipefail.
+  library=$(ldconfig -p | awk -v name="$1" '$1 == name && /x86-64/ && !found {print $NF; found = 1}')
+  [ -n "$library" ] && library=$(readlink -f "$library")
+  if [ -z "$library" ] || ! unshare --mount --propagation private -- true 2>/dev/null; then
+    echo "SKIP: no $1 found, or no mount namespace for this user to hide it in"
+    exit 77
+  fi
+  : >"$work/empty-library"
+  chmod 644 "$work/empty-library"
+  hide_library=(unshare --mount --propagation private -- sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"'
+                sh "$work/empty-library" "$library")
+}
+
 # The one way the scripts start prism-chorus ($PRISM): in the background with the given
 # arguments, its output appended to $prism_log ($work/prism.log); its pid goes to $prism and
 # $started. Every signal starts at its default, as from a terminal: a script's background job

@@ -11,10 +11,12 @@
 // draws no decorations the dialog has a title strip of ours.
 #pragma once
 
+#include "WaylandClient.h"
 #include "platform/Platform.h"
 #include "platform/linux/DisplayCalls.h"
 
-#include <wayland-client.h>
+// Last of the libraries' headers: their calls go through the table loaded at the start.
+#include "WaylandLibraryCalls.h"
 
 #include <cstdint>
 #include <memory>

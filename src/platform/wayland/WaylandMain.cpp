@@ -8,6 +8,12 @@
 namespace WaylandBackend {
 
 bool Start(const HostArguments::Invocation& run, std::string& error) {
+    // Wayland's libraries are loaded only for a run on Wayland; without them main tries the
+    // next system.
+    if (!LoadLibraries(error)) {
+        error = "cannot use Wayland: " + error;
+        return false;
+    }
     if (!Connect(run.Output, error)) return false;
     const char mode = DisplayChoice::ModeOf(run);
     if ((mode == 'C' || mode == 'A') && !G().WmBase) {

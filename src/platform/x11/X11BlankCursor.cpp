@@ -5,7 +5,7 @@
 // macros, defines min and max.
 #include "X11Internal.h"
 
-#include <X11/Xlibint.h>
+#include "X11RequestCalls.h"  // Xlibint.h
 
 namespace X11Backend {
 

@@ -8,6 +8,9 @@
 #include "platform/linux/DisplayCalls.h"
 
 #include <X11/Xlib.h>
+// Last of the X headers: every Xlib call below and in the files that include this goes through
+// the table of functions loaded at the start (X11Libraries.h includes the headers it needs).
+#include "X11LibraryCalls.h"
 
 #include <cstdint>
 #include <string>

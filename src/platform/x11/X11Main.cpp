@@ -9,6 +9,11 @@
 namespace X11Backend {
 
 bool Start(const HostArguments::Invocation& run, std::string& error) {
+    // X's libraries are loaded only for a run on X; without them main tries the next system.
+    if (!LoadXlib(error)) {
+        error = "cannot use X11: " + error;
+        return false;
+    }
     if (!OpenConnection()) {
         error = "cannot open the X display (is DISPLAY set?)";
         return false;

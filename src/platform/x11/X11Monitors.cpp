@@ -12,7 +12,7 @@
 // max.
 #include "X11Internal.h"
 
-#include <X11/Xlibint.h>
+#include "X11RequestCalls.h"  // Xlibint.h
 #include <X11/extensions/panoramiXproto.h>
 
 namespace X11Backend {

@@ -53,7 +53,11 @@ namespace {
 
 class XftComparison : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(X11Backend::OpenConnection()) << "no X server: DISPLAY=" << getenv("DISPLAY"); }
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(X11Backend::LoadXlib(error)) << error;
+        ASSERT_TRUE(X11Backend::OpenConnection()) << "no X server: DISPLAY=" << getenv("DISPLAY");
+    }
 };
 
 TEST_F(XftComparison, AdvancesAreXfts) {

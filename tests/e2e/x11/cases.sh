@@ -409,6 +409,34 @@ case_no_text_library() {
   echo "ok: the message box's text went to stderr"
 }
 
+# ---- each display system's libraries --------------------------------------------------------
+# The saver on X maps X's libraries and none of Wayland's; without libX11 or libXext (hidden
+# from this case's program only, in a mount namespace of its own) it says in one line which
+# library is missing, and ends with 1: on a session with only X there is nothing to fall back to.
+case_display_libraries() {
+  start_saver
+  local maps=/proc/$prism/maps
+  maps_name "$prism" 'libX11\.so' && maps_name "$prism" 'libXext\.so' ||
+    fail "the saver on X maps no libX11 or libXext"
+  if grep -E 'lib(wayland-client|wayland-cursor|xkbcommon|ffi)\.so' "$maps"; then
+    fail "the saver on X mapped Wayland's libraries"
+  fi
+  echo "ok: the saver on X maps libX11 and libXext and none of Wayland's libraries"
+  kill -TERM "$prism"
+  expect_exit_0 "$prism" 3000 "saver after SIGTERM"
+  local soname rc
+  for soname in libX11.so.6 libXext.so.6; do
+    hide_library "$soname"
+    rc=0
+    "${hide_library[@]}" "$PRISM" /s >"$work/out.txt" 2>"$work/err.txt" || rc=$?
+    [ "$rc" -eq 1 ] || fail "without $soname: exit code $rc, not 1 ($(cat "$work/err.txt"))"
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "without $soname: stderr is not one line: $(cat "$work/err.txt")"
+    grep -q "^prism-chorus: .*${soname//./\\.}" "$work/err.txt" ||
+      fail "without $soname: stderr does not name it: $(cat "$work/err.txt")"
+    echo "ok: without $soname: exit 1, '$(cat "$work/err.txt")'"
+  done
+}
+
 # ---- arguments and signals ------------------------------------------------------------------
 
 # Linux hands the arguments over split: quotes in them are text, not quoting to undo.

@@ -14,8 +14,9 @@ case_debian_package() {
   [ -n "$deb" ] || fail "no package made: $(ls "$work/deb")"
   local depends
   depends=$(dpkg-deb -f "$deb" Depends)
-  # Xft and fontconfig are loaded when text is first drawn, so the package names them itself;
-  # the C++ runtime is linked into the program.
+  # Xft and fontconfig are loaded when text is first drawn, X's and Wayland's libraries when
+  # their display system is chosen, so the package names them itself (checked below); the C++
+  # runtime is linked into the program.
   for library in libx11-6 libxft2 libfontconfig1 libc6; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
   done
@@ -36,4 +37,15 @@ case_debian_package() {
   grep -qxF "Exec=/usr/libexec/xscreensaver/prism-chorus --root" \
     "$work/root/usr/share/applications/screensavers/prism-chorus.desktop" || fail "MATE's entry in the package"
   echo "ok: the package holds the seven files, naming /usr"
+  # The libraries the program loads with dlopen (each display system's, and the text ones) are
+  # named in it by soname, where dpkg-shlibdeps does not look: each one's package is in Depends.
+  local soname package sonames
+  sonames=$(strings -n 6 "$work/root/usr/libexec/xscreensaver/prism-chorus" | grep -xE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' | sort -u)
+  grep -qx 'libX11\.so\.6' <<<"$sonames" || fail "the program names no libX11.so.6 to load: $sonames"
+  for soname in $sonames; do
+    package=$(dpkg -S "*/$soname" 2>/dev/null | awk -F: '{print $1; exit}')
+    [ -n "$package" ] || fail "no installed package holds $soname"
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package, whose $soname the program loads: $depends"
+  done
+  echo "ok: Depends names the package of each library the program loads: $(tr '\n' ' ' <<<"$sonames")"
 }

@@ -26,6 +26,53 @@ case_backend_switch() {
   expect_refusal "--backend x11 under sway with no X server" "$PRISM" --backend x11 /s
 }
 
+# Each display system's libraries are loaded only when it is chosen: the saver on Wayland maps
+# no X library, and without libwayland-client (hidden from the program) it says so in one line
+# when Wayland is forced, and otherwise falls back to the X server the session also offers.
+case_display_libraries() {
+  sway_start
+  start_saver
+  local maps=/proc/$saver/maps
+  grep -q 'libwayland-client\.so' "$maps" && grep -q 'libxkbcommon\.so' "$maps" ||
+    fail "the saver on Wayland maps no libwayland-client or xkbcommon: $(grep -o '[^/]*\.so[.0-9]*' "$maps" | sort -u | tr '\n' ' ')"
+  if grep -E 'lib(X11|xcb|Xext|Xau|Xdmcp)\.so' "$maps"; then fail "the saver on Wayland mapped X's libraries"; fi
+  echo "ok: the saver on Wayland maps libwayland-client and xkbcommon and none of X's libraries"
+  end_with_sigterm
+
+  hide_library libwayland-client.so.0
+  local as_before=(${wl_as[@]+"${wl_as[@]}"}) rc=0
+  wl_as=("${hide_library[@]}" ${as_before[@]+"${as_before[@]}"})
+  as_user "$PRISM" --backend wayland /s >"$work/out.txt" 2>"$work/err.txt" || rc=$?
+  [ "$rc" -eq 1 ] || fail "--backend wayland without libwayland-client: exit code $rc, not 1 ($(cat "$work/err.txt"))"
+  [ "$(wc -l <"$work/err.txt")" -eq 1 ] || fail "stderr is not one line: $(cat "$work/err.txt")"
+  grep -q '^prism-chorus: .*libwayland-client\.so\.0' "$work/err.txt" ||
+    fail "stderr does not name libwayland-client.so.0: $(cat "$work/err.txt")"
+  echo "ok: --backend wayland without libwayland-client: exit 1, '$(cat "$work/err.txt")'"
+
+  # Both systems offered: without libwayland-client the saver runs on X11 instead.
+  # A white root window, so that "covered" means something.
+  start_xvfb 1280x720x24 -wr
+  local shot
+  shot=$work/x-before.png
+  import -window root "$shot"
+  only_colour '#FFFFFF' "$shot" 0 0 1280 720
+  run_prism DISPLAY="$DISPLAY" /s
+  x_covered() {
+    running "$saver" || fail "the saver ended: $(cat "$prism_log")"
+    import -window root "$work/x-poll.png" 2>/dev/null && [ "$(colours_in "$work/x-poll.png" 0 0 1280 100)" = '#000000' ]
+  }
+  wait_until 8000 x_covered || fail "the saver did not cover the X screen within 8 s"
+  shot=$(screenshot x11-fallback)
+  only_colour '#000000' "$shot" 0 0 1280 280
+  only_colour '#000000' "$shot" 0 440 1280 280
+  maps=/proc/$saver/maps
+  grep -q 'libX11\.so' "$maps" || fail "the saver that covered the X screen maps no libX11"
+  if grep -q 'libwayland-client\.so' "$maps"; then fail "the saver mapped libwayland-client, which was hidden"; fi
+  echo "ok: without libwayland-client the saver covers the X screen black outside its band, on libX11"
+  wl_as=(${as_before[@]+"${as_before[@]}"})
+  end_with_sigterm
+}
+
 # Under weston (headless; no layer shell) the saver falls back to a full-screen xdg toplevel:
 # its protocol log shows it ask for full screen, acknowledge a configure of the output's size
 # and commit a buffer of that size after it; weston's own screenshot shows its panel and

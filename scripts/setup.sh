@@ -37,6 +37,10 @@ test_packages=(
   # the Wayland end-to-end tests: headless compositors, screenshots, keys, a terminal, the
   # idle daemon (the pointer and keyboard helpers build with the backend's libwayland-dev)
   sway swaybg grim wtype foot weston swayidle jq
+  # the same under KDE Plasma's compositor run headless: KWin with the Breeze frames it draws
+  # around the dialog, the fake-input protocol's description (the input helper), a session bus
+  # and D-Bus from Python (KWin's screenshots); weston above brings weston-terminal
+  kwin-wayland kwin-style-breeze plasma-wayland-protocols dbus-daemon python3-dbus
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

@@ -109,6 +109,7 @@ void OnGlobal(void*, wl_registry* registry, uint32_t id, const char* interface, 
         for (auto& output : Outputs()) WatchLogicalPlace(*output);
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 && !g.Decorations) {
         g.Decorations = Bind<zxdg_decoration_manager_v1>(registry, id, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (BindFractional(registry, id, interface)) {
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->Id = id;

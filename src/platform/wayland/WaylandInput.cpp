@@ -92,8 +92,8 @@ void ForgetKeymap() {
 bool ClientPoint(Platform::Point& point) {
     const Output* notes = NotesOutput();
     if (!pointerSeen || !notes) return false;
-    point.X = static_cast<int>(std::floor((globalX - notes->X) * notes->Scale));
-    point.Y = static_cast<int>(std::floor((globalY - notes->Y) * notes->Scale));
+    point.X = static_cast<int>(std::floor((globalX - notes->X) * NotesScale()));
+    point.Y = static_cast<int>(std::floor((globalY - notes->Y) * NotesScale()));
     return true;
 }
 

@@ -33,6 +33,8 @@ struct zxdg_output_v1;
 struct xdg_popup;
 struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
 
 namespace WaylandBackend {
 
@@ -113,6 +115,12 @@ struct Surface {
     wl_callback* Frame = nullptr;
     bool CommitWanted = false;
     bool Committed = false;     // something was shown
+    // A fractional scale (WaylandFractional.cpp): the compositor's preferred scale in 120ths
+    // (0 until told), and whether the buffers are drawn at it through the viewport.
+    wp_fractional_scale_v1* Fractional = nullptr;
+    wp_viewport* Viewport = nullptr;
+    int PreferredScale = 0;
+    bool Viewported = false;
 };
 
 enum class Kind { App, Saver, Dialog, Hint, Box };
@@ -168,6 +176,20 @@ void SurfaceEnteredOutput(Surface& surface, wl_output* output);
 void SetUpBuffers(Surface& surface);
 void DestroyBuffers(Surface& surface);
 void ScheduleCommit(Surface& surface);
+
+// ---- fractional scales (WaylandFractional.cpp) ------------------------------------------
+// Binds the fractional-scale manager or the viewporter; false for any other global.
+bool BindFractional(wl_registry* registry, std::uint32_t id, const char* interface);
+// A saver's surface follows the compositor's preferred scale where both are offered.
+void WatchFractional(Surface& surface);
+void ForgetFractional(Surface& surface);
+// The buffer size at a fractional preferred scale, with the viewport set to show it at the
+// surface's logical size; false (and the viewport unset) at a whole scale or without one.
+bool FractionalBuffers(Surface& surface, int& width, int& height);
+// Device pixels per logical pixel on the notes' output, and a logical length in its device
+// pixels: the fractional scale its surface draws at, else the output's whole scale.
+double NotesScale();
+int NotesPixels(int logical);
 
 // ---- input (WaylandInput.cpp) -----------------------------------------------------------
 // Binds or lets go of the pointer and keyboard as the seat offers them.

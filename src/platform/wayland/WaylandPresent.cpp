@@ -155,7 +155,9 @@ void SetUpBuffers(Surface& surface) {
     DestroyBuffers(surface);
     surface.Scale = scale;
     if (surface.Width <= 0 || surface.Height <= 0) return;
-    const int width = surface.Width * scale, height = surface.Height * scale;
+    int width = surface.Width * scale, height = surface.Height * scale;
+    // At a fractional scale the saver's buffers hold its true device pixels (buffer scale 1).
+    const bool fractional = saver && FractionalBuffers(surface, width, height);
     for (Buffer& buffer : surface.Buffers) {
         if (!MakeBuffer(buffer, width, height)) {
             DestroyBuffers(surface);
@@ -166,7 +168,7 @@ void SetUpBuffers(Surface& surface) {
         PaintTitleStrip(*window, surface, buffer.Pixels);
     }
     // Sharp at any scale: one buffer pixel to each device pixel.
-    wl_surface_set_buffer_scale(surface.Proxy, scale);
+    wl_surface_set_buffer_scale(surface.Proxy, fractional ? 1 : scale);
     surface.Current = 0;
     wl_surface_attach(surface.Proxy, surface.Buffers[0].Proxy, 0, 0);
     wl_surface_damage_buffer(surface.Proxy, 0, 0, width, height);

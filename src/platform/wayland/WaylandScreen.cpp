@@ -1,24 +1,23 @@
 // The screen on Wayland is the notes' output: its size in device pixels (logical size times
-// its scale), and its scale as pixels per inch, so the saver's designed sizes (the band, the
-// 10-pixel rule) grow with it and the notes stay sharp.
+// its scale, a fractional one where its surface draws at one), and its scale as pixels per inch,
+// so the saver's designed sizes (the band, the 10-pixel rule) grow with it and the notes stay sharp.
 #include "WaylandInternal.h"
+
+#include <cmath>
 
 namespace WaylandPlatform {
 using namespace WaylandBackend;
 
 int ScreenWidth() {
     const Output* output = NotesOutput();
-    return output ? output->Width() * output->Scale : 0;
+    return output ? NotesPixels(output->Width()) : 0;
 }
 
 int ScreenHeight() {
     const Output* output = NotesOutput();
-    return output ? output->Height() * output->Scale : 0;
+    return output ? NotesPixels(output->Height()) : 0;
 }
 
-int ScreenDpi() {
-    const Output* output = NotesOutput();
-    return 96 * (output ? output->Scale : 1);
-}
+int ScreenDpi() { return static_cast<int>(std::lround(96 * NotesScale())); }
 
 }  // namespace WaylandPlatform

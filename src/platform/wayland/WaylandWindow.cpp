@@ -98,6 +98,7 @@ void Cover(WindowInfo& window, Output& output) {
         xdg_toplevel_set_app_id(surface->Toplevel, "prism-chorus");
         xdg_toplevel_set_fullscreen(surface->Toplevel, output.Proxy);
     }
+    WatchFractional(*surface);
     // The first commit carries no buffer: the compositor answers with the size.
     wl_surface_commit(surface->Proxy);
     window.Surfaces.push_back(std::move(surface));
@@ -111,6 +112,7 @@ void Uncover(Surface& surface) {
     if (surface.Popup) xdg_popup_destroy(surface.Popup);
     if (surface.Toplevel) xdg_toplevel_destroy(surface.Toplevel);
     if (surface.XdgSurface) xdg_surface_destroy(surface.XdgSurface);
+    ForgetFractional(surface);
     ForgetSurface(surface.Proxy);
     wl_surface_destroy(surface.Proxy);
 }
@@ -324,8 +326,8 @@ bool OnCovers(Handle handle, int x, int y) {
     const WindowInfo* window = Find(handle);
     const Output* notes = NotesOutput();
     if (!window || !notes || window->Surfaces.empty()) return false;
-    const double globalX = notes->X + static_cast<double>(x) / notes->Scale;
-    const double globalY = notes->Y + static_cast<double>(y) / notes->Scale;
+    const double globalX = notes->X + static_cast<double>(x) / NotesScale();
+    const double globalY = notes->Y + static_cast<double>(y) / NotesScale();
     for (const auto& surface : window->Surfaces) {
         const Output* output = FindOutput(surface->OutputId);
         if (surface->Picture || !output) continue;

@@ -34,6 +34,12 @@ needs_pointer_helper() {
 }
 if [ "$case_name" = weston_fallback ] || [ "$case_name" = dialog_weston ]; then
   needs weston weston-info weston-screenshooter
+elif [[ $case_name == kwin_* ]]; then
+  needs kwin_wayland weston-terminal dbus-daemon dbus-send python3 compare
+  # The session's programs see the system's python3 (session_begin's PATH), not the caller's.
+  env PATH=/usr/local/bin:/usr/bin:/bin python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is missing (KWin's screenshots)"; exit 77; }
+  source "$here/kwin.sh"
+  kwin_needs_input
 else
   needs sway swaymsg grim wtype foot jq
 fi
@@ -68,7 +74,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog idle; do
+for concern in shared harness input outputs starters backends dialog kwin idle; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

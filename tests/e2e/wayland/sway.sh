@@ -163,6 +163,11 @@ output_shot() {  # name output [-c]
   echo "$path"
 }
 
+# One output's screenshot as a PNG file, for the checks that look at it; 1 when none came.
+output_grab() {  # output file [-c]
+  as_user grim ${3:+-c} -o "$1" - >"$2" 2>/dev/null
+}
+
 # Whether an output shows only the given colour; the screenshot is not kept.
 output_shows() {  # output colour
   local found

@@ -1,9 +1,11 @@
 # Sourced by ../cases.sh: what every case shares. What the screen shows, the saver started and
 # waited for, and the checks on a run.
 
-# The band of a full-screen output: 160 rows at scale 1, scaled with the output, centred.
+# The band of a full-screen output: 160 rows at scale 1, scaled with the output (1.5 too),
+# centred.
 band_of() {  # height scale -> "top bottom"
-  local band=$((160 * $2))
+  local band
+  band=$(awk -v s="$2" 'BEGIN { printf "%d", 160 * s + 0.5 }')
   echo "$((($1 - band) / 2)) $((($1 + band) / 2 - 1))"
 }
 
@@ -11,7 +13,7 @@ band_of() {  # height scale -> "top bottom"
 # asked. Returns 1 rather than failing, for waits.
 covered() {  # output [with-notes]
   local shot width height top bottom
-  shot=$(as_user grim -o "$1" - 2>/dev/null >"$work/poll.png" && echo "$work/poll.png") || return 1
+  shot=$(output_grab "$1" "$work/poll.png" && echo "$work/poll.png") || return 1
   read -r width height < <(image_size "$shot")
   read -r top bottom < <(band_of "$height" "${scale:-1}")
   [ "$(colours_in "$shot" 0 0 "$width" "$top")" = '#000000' ] || return 1
@@ -42,6 +44,15 @@ expect_black() {  # output shot-name
   read -r width height < <(image_size "$shot")
   only_colour '#000000' "$shot" 0 0 "$width" "$height"
   echo "ok: $1 is all black"
+}
+
+# Colours in a picture that are in none of the note sprites (nor black): what a compositor's
+# scaling blends in. Nothing when the notes are drawn sharp.
+foreign_colours() {  # png
+  convert "$RESOURCES/quarter.bmp" "$RESOURCES/eighth.bmp" "$RESOURCES/pair.bmp" -append \
+    -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u >"$work/palette.txt"
+  echo '#000000' >>"$work/palette.txt"
+  convert "$1" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u | comm -23 - <(sort -u "$work/palette.txt")
 }
 
 start_saver() {  # a full-screen run, waited for until it covers HEADLESS-1

@@ -41,6 +41,11 @@ test_packages=(
   # around the dialog, the fake-input protocol's description (the input helper), a session bus
   # and D-Bus from Python (KWin's screenshots); weston above brings weston-terminal
   kwin-wayland kwin-style-breeze plasma-wayland-protocols dbus-daemon python3-dbus
+  # the GNOME cases: headless gnome-shell and bare mutter (no layer shell), PipeWire and
+  # WirePlumber for the screen-cast stream that mutter's remote-desktop input and bare mutter's
+  # screenshots hang on, pipewiresrc and gst-launch to read it, and python3 with D-Bus and GLib
+  # for the input and screenshot helper (installing these took about 4 minutes here)
+  gnome-shell mutter pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools python3-dbus python3-gi
 )
 case $task in
   run) packages=("${run_packages[@]}") ;;

@@ -119,7 +119,7 @@ bool MapDialog(WindowInfo& window) {
     surface->Toplevel = xdg_surface_get_toplevel(surface->XdgSurface);
     xdg_toplevel_add_listener(surface->Toplevel, &ToplevelListener, surface.get());
     xdg_toplevel_set_title(surface->Toplevel, window.Caption.c_str());
-    xdg_toplevel_set_app_id(surface->Toplevel, "prism-chorus");
+    xdg_toplevel_set_app_id(surface->Toplevel, AppId);
     if (xdg_toplevel* parent = ParentOf(window)) xdg_toplevel_set_parent(surface->Toplevel, parent);
     if (window.Type == Kind::Box) {
         // The box's picture holds its own title where the compositor draws none.

@@ -4,6 +4,7 @@
 #include "WaylandInternal.h"
 #include "platform/posix/PosixSignals.h"
 
+#include "relative-pointer-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-output-unstable-v1-client.h"
@@ -110,6 +111,8 @@ void OnGlobal(void*, wl_registry* registry, uint32_t id, const char* interface, 
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 && !g.Decorations) {
         g.Decorations = Bind<zxdg_decoration_manager_v1>(registry, id, &zxdg_decoration_manager_v1_interface, version, 1);
     } else if (BindFractional(registry, id, interface)) {
+    } else if (std::strcmp(interface, zwp_relative_pointer_manager_v1_interface.name) == 0 && !g.RelativePointers) {
+        g.RelativePointers = Bind<zwp_relative_pointer_manager_v1>(registry, id, &zwp_relative_pointer_manager_v1_interface, version, 1);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->Id = id;

@@ -5,8 +5,12 @@
 // crossing to another output is no jump. Keys held when the keyboard came to us (the idle
 // daemon's own) send no press, so they end nothing. Keys are named through the keymap the
 // compositor sends (a virtual keyboard numbers its keys its own way), as X names them by keysym.
+// The keyboard leaving the saver for something not ours (a shell's overview) ends the run, as a
+// key would: a saver left running beneath the shell is of no use to anyone.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
+
+#include "relative-pointer-unstable-v1-client.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -27,6 +31,19 @@ bool pointerSeen = false;
 double globalX = 0, globalY = 0;  // logical, across the outputs
 bool shift = false, control = false, alt = false;
 std::uintptr_t buttons = 0;
+
+// Where the compositor offers it (and pointer frames), the pointer's own motion moves the
+// pointer's place across the desktop: an enter's position may be where a window lay while it
+// was still being placed (bare mutter reports the place from before full screen), and measuring
+// the next absolute motion against it would read as a jump. Only the first enter places the
+// pointer then. A frame with no relative motion (an absolute device: a tablet, a remote
+// desktop) takes its place from the absolute motion as before.
+zwp_relative_pointer_v1* relativePointer = nullptr;
+bool frameMoved = false, frameRelative = false;
+
+// The keyboard left a surface of the saver's; unless it entered another of them in the same
+// dispatch, the run ends.
+bool keyboardLeftSaver = false;
 
 constexpr uint32_t ButtonLeft = 0x110, ButtonRight = 0x111, ButtonMiddle = 0x112;
 
@@ -129,14 +146,14 @@ void PostPointer(std::uint32_t msg) {
     Post(window->Handle, msg, MouseFlags(), MakePointParam(point.X, point.Y));
 }
 
-void Place(wl_surface* proxy, wl_fixed_t x, wl_fixed_t y) {
-    localX = wl_fixed_to_double(x);
-    localY = wl_fixed_to_double(y);
+void Place(wl_surface* proxy, double x, double y) {
+    localX = x;
+    localY = y;
     const Surface* surface = SurfaceOf(proxy);
     const Output* output = surface ? FindOutput(surface->OutputId) : nullptr;
     if (!output) return;
-    globalX = output->X + wl_fixed_to_double(x);
-    globalY = output->Y + wl_fixed_to_double(y);
+    globalX = output->X + x;
+    globalY = output->Y + y;
     pointerSeen = true;
 }
 
@@ -146,7 +163,12 @@ void OnEnter(void*, wl_pointer*, uint32_t serial, wl_surface* surface, wl_fixed_
     enterSerial = serial;
     pointerSurface = surface;
     ApplyPointerShape();
-    Place(surface, x, y);
+    if (relativePointer && pointerSeen) {
+        localX = wl_fixed_to_double(x);
+        localY = wl_fixed_to_double(y);
+    } else {
+        Place(surface, wl_fixed_to_double(x), wl_fixed_to_double(y));
+    }
     PostPointer(WM_MOUSEMOVE);
 }
 
@@ -159,7 +181,14 @@ void OnLeave(void*, wl_pointer*, uint32_t, wl_surface*) {
 
 void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
     // Motion is in the coordinates of the surface the pointer entered last.
-    Place(pointerSurface, x, y);
+    if (relativePointer) {
+        // The frame decides how the pointer moved.
+        localX = wl_fixed_to_double(x);
+        localY = wl_fixed_to_double(y);
+        frameMoved = true;
+        return;
+    }
+    Place(pointerSurface, wl_fixed_to_double(x), wl_fixed_to_double(y));
     PostPointer(WM_MOUSEMOVE);
 }
 
@@ -182,13 +211,38 @@ void OnButton(void*, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, ui
 }
 
 void OnAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
-void OnFrame(void*, wl_pointer*) {}
+void OnFrame(void*, wl_pointer*) {
+    if (!frameMoved && !frameRelative) return;
+    if (!frameRelative) Place(pointerSurface, localX, localY);
+    frameMoved = frameRelative = false;
+    PostPointer(WM_MOUSEMOVE);
+}
 void OnAxisSource(void*, wl_pointer*, uint32_t) {}
 void OnAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void OnAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 
 const wl_pointer_listener PointerListener = {OnEnter, OnLeave, OnMotion, OnButton, OnAxis,
                                              OnFrame, OnAxisSource, OnAxisStop, OnAxisDiscrete, nullptr};
+
+void OnRelativeMotion(void*, zwp_relative_pointer_v1*, uint32_t, uint32_t, wl_fixed_t dx, wl_fixed_t dy, wl_fixed_t,
+                      wl_fixed_t) {
+    // The accelerated motion: what moves the pointer on the screen, the distance a person sees.
+    if (!pointerSeen) return;
+    globalX += wl_fixed_to_double(dx);
+    globalY += wl_fixed_to_double(dy);
+    frameRelative = true;
+}
+
+const zwp_relative_pointer_v1_listener RelativePointerListener = {OnRelativeMotion};
+
+void ReleasePointer() {
+    if (relativePointer) zwp_relative_pointer_v1_destroy(relativePointer);
+    relativePointer = nullptr;
+    frameMoved = frameRelative = false;
+    wl_pointer_release(pointer);
+    pointer = nullptr;
+    pointerSurface = nullptr;
+}
 
 // ---- the keyboard -----------------------------------------------------------------------
 
@@ -213,10 +267,15 @@ void OnKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface* proxy, wl_array*
     Surface* surface = proxy ? SurfaceOf(proxy) : nullptr;
     WindowInfo* window = surface ? surface->Window : nullptr;
     keyboardWindow = window ? window->Handle : 0;
+    if (window && window->Saver) keyboardLeftSaver = false;
     if (window && !window->Saver) Post(window->Handle, WM_SETFOCUS, 0, 0);
 }
 
-void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) { keyboardWindow = 0; }
+void OnKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface* proxy) {
+    const Surface* surface = proxy ? SurfaceOf(proxy) : nullptr;
+    if (surface && surface->Window && surface->Window->Saver) keyboardLeftSaver = true;
+    keyboardWindow = 0;
+}
 
 void OnKey(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t code, uint32_t state) {
     const bool down = state == WL_KEYBOARD_KEY_STATE_PRESSED;
@@ -253,10 +312,13 @@ void SeatChanged(std::uint32_t capabilities) {
     if (hasPointer && !pointer) {
         pointer = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(pointer, &PointerListener, nullptr);
+        // Without frames a relative motion could not be told from the absolute one it goes with.
+        if (G().RelativePointers && wl_pointer_get_version(pointer) >= WL_POINTER_FRAME_SINCE_VERSION) {
+            relativePointer = zwp_relative_pointer_manager_v1_get_relative_pointer(G().RelativePointers, pointer);
+            zwp_relative_pointer_v1_add_listener(relativePointer, &RelativePointerListener, nullptr);
+        }
     } else if (!hasPointer && pointer) {
-        wl_pointer_release(pointer);
-        pointer = nullptr;
-        pointerSurface = nullptr;
+        ReleasePointer();
     }
     if (hasKeyboard && !keyboard) {
         keyboard = wl_seat_get_keyboard(seat);
@@ -264,7 +326,18 @@ void SeatChanged(std::uint32_t capabilities) {
     } else if (!hasKeyboard && keyboard) {
         wl_keyboard_release(keyboard);
         keyboard = nullptr;
+        // The keyboard itself went (unplugged, a virtual one closed): its focus went nowhere.
+        keyboardLeftSaver = false;
     }
+}
+
+void KeyboardSettled() {
+    if (!keyboardLeftSaver) return;
+    keyboardLeftSaver = false;
+    WindowInfo* saver = SaverWindow();
+    if (keyboardWindow || !saver) return;
+    // Gone to something not ours: the person has acted, as with a key (one with no name of ours).
+    Post(saver->Handle, WM_KEYDOWN, 0xFF, 1);
 }
 
 void ForgetSurface(wl_surface* surface) {

@@ -35,6 +35,7 @@ struct zxdg_decoration_manager_v1;
 struct zxdg_toplevel_decoration_v1;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
+struct zwp_relative_pointer_manager_v1;
 
 namespace WaylandBackend {
 
@@ -49,6 +50,7 @@ struct Globals {
     xdg_wm_base* WmBase = nullptr;
     zxdg_output_manager_v1* OutputManager = nullptr;
     zxdg_decoration_manager_v1* Decorations = nullptr;  // server-side frames, where offered
+    zwp_relative_pointer_manager_v1* RelativePointers = nullptr;  // the pointer's own motion, where offered
 };
 Globals& G();
 
@@ -149,6 +151,10 @@ WindowInfo* Find(Platform::Handle handle);
 WindowInfo* SaverWindow();  // the shown saver window, nullptr when there is none
 // The surface that carries a window's picture, once it can be drawn into.
 Surface* PictureSurface(WindowInfo& window);
+// The app id of our windows: the installed desktop entry named "Prism Chorus" that a desktop
+// shows (the settings entry; the savers' entry is for MATE's list only), so that the dash and
+// the overview name the saver and the dialog and show their icon.
+constexpr const char* AppId = "prism-chorus-settings";
 // The height of the title strip we draw where the compositor draws no decorations.
 constexpr int TitleStripHeight = 22;
 Surface* SurfaceOf(wl_surface* proxy);
@@ -202,6 +208,8 @@ bool PointerOnScreen(Platform::Point& point);
 // The pointer's image over our surfaces: hidden for the saver, the window's shape elsewhere.
 void ApplyPointerShape();
 bool ModifierHeld(int virtualKey);
+// After each dispatch: the keyboard that left the saver for something not ours ends the run.
+void KeyboardSettled();
 
 // ---- message boxes (WaylandMessageBox.cpp) ----------------------------------------------
 Platform::Handle OpenBox();  // the modal box open now, 0 when none

@@ -31,6 +31,7 @@ WindowInfo* PaintPending() {
 
 void Dispatch() {
     if (!Lost() && wl_display_dispatch_pending(G().Display) < 0) ConnectionLost();
+    KeyboardSettled();
 }
 
 // Reads what the compositor has sent, without waiting, and runs its listeners.

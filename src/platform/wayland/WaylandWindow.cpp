@@ -95,7 +95,7 @@ void Cover(WindowInfo& window, Output& output) {
         surface->Toplevel = xdg_surface_get_toplevel(surface->XdgSurface);
         xdg_toplevel_add_listener(surface->Toplevel, &ToplevelListener, surface.get());
         xdg_toplevel_set_title(surface->Toplevel, "Prism Chorus");
-        xdg_toplevel_set_app_id(surface->Toplevel, "prism-chorus");
+        xdg_toplevel_set_app_id(surface->Toplevel, AppId);
         xdg_toplevel_set_fullscreen(surface->Toplevel, output.Proxy);
     }
     WatchFractional(*surface);

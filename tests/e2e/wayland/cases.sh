@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 source "$here/../lib.sh"
 source "$here/sway.sh"
+source "$here/gnome.sh"
 
 # What a case needs that the machine may lack: a skip, said plainly, never a silent pass.
 needs() {  # tool...
@@ -40,6 +41,9 @@ elif [[ $case_name == kwin_* ]]; then
   env PATH=/usr/local/bin:/usr/bin:/bin python3 -c 'import dbus' 2>/dev/null || { echo "SKIP: python3-dbus is missing (KWin's screenshots)"; exit 77; }
   source "$here/kwin.sh"
   kwin_needs_input
+elif [[ $case_name == gnome_* ]]; then
+  needs gnome-shell mutter pipewire wireplumber dbus-daemon gdbus gst-launch-1.0 foot
+  /usr/bin/python3 -c 'import dbus, gi' 2>/dev/null || { echo "SKIP: python3-dbus or python3-gi is missing"; exit 77; }
 else
   needs sway swaymsg grim wtype foot jq
 fi
@@ -74,7 +78,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog kwin idle; do
+for concern in shared harness input outputs starters backends dialog kwin gnome idle; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

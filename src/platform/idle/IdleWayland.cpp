@@ -1,8 +1,11 @@
-// The Wayland idle source, on libwayland-client and the code wayland-scanner makes from the
-// protocols' descriptions (prism_idle_protocols). It reads events the usual way for a program
+// The Wayland idle source, on libwayland-client (loaded with dlopen: WaylandClient.h) and the
+// code wayland-scanner makes from the protocols' descriptions (prism_idle_protocols). It reads events the usual way for a program
 // that polls on its own: prepare to read, flush, poll, then read or cancel, then dispatch.
 // Nothing thrown may leave a listener; these only record what came.
 #include "IdleWayland.h"
+
+// Before the generated headers: their inline requests call through the loaded library.
+#include "WaylandClient.h"
 
 #include "ext-idle-notify-v1-client.h"
 #include "kde-idle-client.h"
@@ -10,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
-#include <wayland-client.h>
 
 namespace Idle {
 namespace {
@@ -29,6 +31,7 @@ public:
     }
 
     bool Connect(unsigned ms, std::string& why) {
+        if (!WaylandClient::Load(why)) return false;
         display_ = wl_display_connect(nullptr);
         if (display_ == nullptr) {
             why = std::string("no Wayland compositor to connect to: ") + std::strerror(errno);

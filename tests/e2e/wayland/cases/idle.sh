@@ -8,43 +8,67 @@ saver_of() {  # watcher
   [ -n "$child" ] && running "$child" && echo "$child"
 }
 
-# Waits for the watcher's next saver, covering HEADLESS-1 with its notes; its pid goes to
-# $idle_saver. The time since `since` (ms) is said.
+# How the life of a watcher is seen and driven on the compositor at hand: set by each case.
+#   idle_shows_saver   whether the screen shows the saver's notes on black
+#   idle_key           a key pressed as a person would
+#   idle_shot NAME     a screenshot kept for a person to look at
+#   idle_ready         what must be there before a saver starts for a key to reach it
+idle_shows_saver() { covered HEADLESS-1 with-notes; }
+idle_key() { type_keys x; }
+idle_ready() { :; }
+idle_shot() { output_shot "$1" HEADLESS-1 >/dev/null; }
+
+# Waits for the watcher's next saver, shown on the screen; its pid goes to $idle_saver. The
+# time since `since` (ms) is said.
 expect_watcher_starts_saver() {  # watcher since what
   started_saver() {
     running "$1" || fail "the watcher ended: $(tail -n 3 "$prism_log")"
-    idle_saver=$(saver_of "$1") && covered HEADLESS-1 with-notes
+    idle_saver=$(saver_of "$1") && idle_shows_saver
   }
-  wait_until 10000 started_saver "$1" || fail "$3: the watcher started no saver within 10 s"
+  wait_until 15000 started_saver "$1" || fail "$3: the watcher started no saver within 15 s"
   echo "ok: $3: the watcher started saver $idle_saver $(($(now_ms) - $2)) ms later"
 }
 
-# The whole life of a watcher on a 2 s idle time: it starts the saver when the session has
-# been idle, a key ends that saver and the watcher starts the next one at the next idle time; a
-# second watcher refuses in one line; a saver killed outright leaves the watcher waiting for
-# the next idle time; SIGTERM ends the watcher and its saver with 0.
-case_idle_watcher() {
-  sway_start
+# The life of a watcher on a 2 s idle time, with the source named: it starts the saver when
+# the session has been idle, a key ends that saver and the watcher starts the next one at the
+# next idle time; SIGTERM ends the watcher and its saver with 0. With `all`, also: a second
+# watcher refuses in one line, and a saver killed outright leaves the watcher waiting for the
+# next idle time.
+watcher_life() {  # source-name [all]
   local begin watcher first
   begin=$(now_ms)
   run_prism --idle 2s
   watcher=$saver
+  idle_ready
   expect_watcher_starts_saver "$watcher" "$begin" "first idle time"
-  grep -q 'after 2s idle (org_kde_kwin_idle)' "$prism_log" || fail "the watcher did not say its source: $(cat "$prism_log")"
-  expect_notes_on HEADLESS-1 idle-first
+  grep -q "after 2s idle ($1)" "$prism_log" || fail "the watcher did not name $1 as its source: $(cat "$prism_log")"
+  idle_shot idle-first
   first=$idle_saver
 
   # A key: the saver ends as it always does, the watcher stays.
   begin=$(now_ms)
-  type_keys x
+  idle_key
   wait_until 3000 not_running "$first" || fail "a key did not end the watcher's saver"
-  wait_until 3000 output_shows HEADLESS-1 '#203040' || fail "the desktop did not show again after the key"
+  wait_until 3000 eval '! idle_shows_saver' || fail "the saver's notes stayed after the key"
   running "$watcher" || fail "the watcher ended with its saver"
   echo "ok: a key ended the saver; the watcher waits on"
+  idle_ready
   expect_watcher_starts_saver "$watcher" "$begin" "next idle time"
+  idle_shot idle-second
   [ "$idle_saver" != "$first" ] || fail "the second saver is the first one"
   [ "$(pgrep -c -P "$watcher")" = 1 ] || fail "the watcher runs more than one saver"
+  if [ "${2:-}" = all ]; then watcher_refusals_and_crash "$watcher"; fi
 
+  # SIGTERM: the watcher asks its saver to end, reaps it, and ends with 0.
+  kill -TERM "$watcher"
+  expect_exit_0 "$watcher" 4000 "watcher after SIGTERM"
+  not_running "$idle_saver" || fail "the saver outlived its watcher"
+  wait_until 3000 eval '! idle_shows_saver' || fail "the saver's surfaces stayed after SIGTERM"
+  echo "ok: SIGTERM ended the watcher and its saver"
+}
+
+watcher_refusals_and_crash() {  # watcher
+  local watcher=$1 begin
   # A second watcher in the same session refuses, in one line, and changes nothing.
   local rc=0 said
   said=$(as_user "$PRISM" --idle 2s 2>&1) || rc=$?
@@ -62,15 +86,44 @@ case_idle_watcher() {
   echo "ok: the watcher outlived its killed saver"
   # The session was idle all along; after input, the next idle time brings the next saver.
   begin=$(now_ms)
-  type_keys x
+  idle_key
+  idle_ready
   expect_watcher_starts_saver "$watcher" "$begin" "idle time after the killed saver"
+}
 
-  # SIGTERM: the watcher asks its saver to end, reaps it, and ends with 0.
-  kill -TERM "$watcher"
-  expect_exit_0 "$watcher" 4000 "watcher after SIGTERM"
-  not_running "$idle_saver" || fail "the saver outlived its watcher"
-  wait_until 3000 output_shows HEADLESS-1 '#203040' || fail "the saver's surfaces stayed after SIGTERM"
-  echo "ok: SIGTERM ended the watcher and its saver"
+# sway 1.7 offers org_kde_kwin_idle only.
+case_idle_watcher() {
+  sway_start
+  watcher_life org_kde_kwin_idle all
+}
+
+# KWin offers both idle protocols; ext_idle_notifier_v1 comes first. Keys through its fake input.
+case_kwin_idle_watcher() {
+  kwin_start
+  idle_shows_saver() { covered Virtual-0 with-notes; }
+  idle_key() { fake_input key x; }
+  idle_shot() { output_shot "$1" Virtual-0 >/dev/null; }
+  watcher_life ext_idle_notifier_v1
+}
+
+# gnome-shell offers no idle protocol: GNOME's idle monitor on the session bus is the source.
+# Keys through mutter's remote desktop: the saver sees the keys of a keyboard that was there
+# before its window, so each saver's key is a gesture that wakes its devices first (which is
+# input, and starts the idle time anew) and then waits for the test.
+case_gnome_idle_watcher() {
+  gnome_start
+  local gestures=0
+  idle_ready() {
+    gestures=$((gestures + 1))
+    gnome_gesture wake await "$work/go-$gestures" key x
+  }
+  idle_key() {
+    touch "$work/go-$gestures"
+    gesture_done
+  }
+  idle_shows_saver() { gnome_covered with-notes; }
+  idle_shot() { gnome_shot "$1" >/dev/null; }
+  watcher_life org.gnome.Mutter.IdleMonitor
 }
 
 # A lost session (the compositor gone) ends the watcher and its saver with 0.

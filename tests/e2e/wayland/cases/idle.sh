@@ -172,3 +172,22 @@ case_autostart() {
   [ "$rc" = 2 ] && [ "$(wc -l <<<"$said")" -le 2 ] || fail "a wrong time ended with $rc: $said"
   echo "ok: off removed it, a second off had nothing to remove, a wrong time is refused: ${said%%$'\n'*}"
 }
+
+# Where nothing tells idle time, the watcher says so in one line and ends with 1: on an X11
+# desktop (no compositor, no GNOME on the bus) it points to XScreenSaver; under weston, which
+# offers no idle protocol, it says what it looked for.
+case_idle_watcher_no_source() {
+  needs weston weston-info
+  local rc said
+  rc=0
+  said=$(as_user DISPLAY=:7 "$PRISM" --idle 10 2>&1) || rc=$?
+  [ "$rc" = 1 ] && [ "$(wc -l <<<"$said")" = 1 ] && grep -q 'use XScreenSaver' <<<"$said" ||
+    fail "on X11 without an idle source the watcher ended with $rc and said: $said"
+  echo "ok: on X11: $said"
+  weston_start 640x480
+  rc=0
+  said=$(as_user "$PRISM" --idle 10 2>&1) || rc=$?
+  [ "$rc" = 1 ] && [ "$(wc -l <<<"$said")" = 1 ] && grep -q 'no idle protocol' <<<"$said" ||
+    fail "under weston the watcher ended with $rc and said: $said"
+  echo "ok: under weston: $said"
+}

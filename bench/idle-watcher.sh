@@ -6,7 +6,9 @@
 # /proc/PID/status) are read, then again after PRISM_IDLE_MINUTES minutes (default 1): every
 # wake-up of the process is one switch. Then the resident sizes (VmRSS) of the waiting watcher
 # and of the running saver (/s, after 3 s) are read PRISM_IDLE_RUNS times (default 5) each, in
-# turn, and the medians printed.
+# turn, and the medians printed. PRISM_IDLE_DESKTOP=gnome does the same under a headless
+# gnome-shell (tests/e2e/wayland/gnome.sh), where the watcher's source is GNOME's idle monitor
+# on the session bus, through sd-bus.
 #   bench/idle-watcher.sh [build folder]     (default build/linux-release, built by the caller)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +31,13 @@ source tests/e2e/wayland/sway.sh
 trap session_end EXIT
 session_begin
 PRISM=$(stage "$PRISM")
-sway_start >/dev/null
+if [ "${PRISM_IDLE_DESKTOP:-sway}" = gnome ]; then
+  # shellcheck source=/dev/null
+  source tests/e2e/wayland/gnome.sh
+  gnome_start >/dev/null
+else
+  sway_start >/dev/null
+fi
 
 switches() { awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }' "/proc/$1/status"; }
 resident() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
@@ -39,6 +47,7 @@ start_as_user watcher "$PRISM" --idle 10m
 watcher=$last_pid
 sleep 3
 running "$watcher" || { echo "the watcher ended: $(cat "$work/watcher.log")" >&2; exit 1; }
+cat "$work/watcher.log"
 before=$(switches "$watcher")
 sleep $((60 * minutes))
 after=$(switches "$watcher")

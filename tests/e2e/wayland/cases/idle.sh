@@ -141,8 +141,9 @@ case_idle_watcher_lost_session() {
 }
 
 # The login entry: written when asked, in the user's XDG config folder, valid as a desktop
-# entry, naming this program with --idle; a second run changes nothing; a new time rewrites
-# it; off removes it, and a second off has nothing to remove.
+# entry, naming this program's file with --idle; a second run changes nothing; a new time
+# rewrites it (run through a link, it still names the file); off removes it, and a second off
+# has nothing to remove.
 case_autostart() {
   needs desktop-file-validate
   local entry=$work/home/.config/autostart/prism-chorus.desktop said rc inode
@@ -159,8 +160,11 @@ case_autostart() {
   grep -q 'nothing changed' <<<"$said" || fail "a second run said: $said"
   [ "$(stat -c '%i %Y' "$entry")" = "$inode" ] || fail "a second run with the same time rewrote the entry"
   echo "ok: a second run changed nothing: $said"
-  said=$(as_user "$PRISM" --autostart 90s) || fail "--autostart 90s failed: $said"
-  grep -qx "Exec=$PRISM --idle 90s" "$entry" || fail "a new time was not written: $(cat "$entry")"
+  # Run through a link, as bin/prism-chorus is one when installed: the entry names the file.
+  mkdir "$work/bin/linked"
+  ln -s "$PRISM" "$work/bin/linked/prism-chorus"
+  said=$(as_user "$work/bin/linked/prism-chorus" --autostart 90s) || fail "--autostart 90s failed: $said"
+  grep -qx "Exec=$PRISM --idle 90s" "$entry" || fail "a new time was not written, or not with the program's file: $(cat "$entry")"
   ls -a "$work/home/.config/autostart" | grep -q '^\.prism' && fail "a temporary file was left beside the entry"
   echo "ok: a new time rewrote the entry: $said"
   said=$(as_user "$PRISM" --autostart off) || fail "--autostart off failed: $said"

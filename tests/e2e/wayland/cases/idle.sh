@@ -195,3 +195,20 @@ case_idle_watcher_no_source() {
     fail "under weston the watcher ended with $rc and said: $said"
   echo "ok: under weston: $said"
 }
+
+# gnome-shell gone while its session bus stays: the idle monitor's name loses its owner, which
+# ends the watcher and its saver with 0.
+case_gnome_idle_watcher_lost_session() {
+  gnome_start
+  local begin watcher
+  begin=$(now_ms)
+  run_prism --idle 1s
+  watcher=$saver
+  idle_shows_saver() { gnome_covered with-notes; }
+  expect_watcher_starts_saver "$watcher" "$begin" "first idle time"
+  kill -TERM "$gnome_pid"
+  expect_exit_0 "$watcher" 8000 "watcher after gnome-shell ended"
+  wait_until 3000 not_running "$idle_saver" || fail "the saver outlived the session"
+  bus_has org.freedesktop.DBus || fail "the session bus went too, so this did not show the monitor's name going"
+  echo "ok: the idle monitor's going ended the watcher and its saver; the bus stayed"
+}

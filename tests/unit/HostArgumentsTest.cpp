@@ -113,8 +113,101 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, Translation, testing::ValuesIn(Cases),
 TEST(Usage, NamesEveryHostSwitch) {
     const std::string usage = HostArguments::Usage();
     for (const char* name : {"--root", "--window-id", "--cycle", "--random", "--help", "--version", "/s", "/c", "/p",
-                             "--backend", "--output", "--add-to-xscreensaver"})
+                             "--backend", "--output", "--add-to-xscreensaver", "--idle", "--autostart"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
+
+// An idle time as a person writes it, and as the program writes it back.
+struct DurationCase {
+    const char* Text;
+    bool Valid;
+    unsigned Seconds;
+    const char* Shortest;
+};
+std::ostream& operator<<(std::ostream& out, const DurationCase& c) { return out << "'" << c.Text << "'"; }
+
+const DurationCase Durations[] = {
+    {"10", true, 600, "10m"},        {"10m", true, 600, "10m"},       {"90s", true, 90, "90s"},
+    {"120s", true, 120, "2m"},       {"1s", true, 1, "1s"},           {"1", true, 60, "1m"},
+    {"007m", true, 420, "7m"},       {"1440", true, 86400, "1440m"},  {"86400s", true, 86400, "1440m"},
+    {"1441", false, 0, ""},          {"86401s", false, 0, ""},        {"0", false, 0, ""},
+    {"0s", false, 0, ""},            {"", false, 0, ""},              {"m", false, 0, ""},
+    {"10h", false, 0, ""},           {"10 m", false, 0, ""},          {" 10", false, 0, ""},
+    {"-5", false, 0, ""},            {"+5", false, 0, ""},            {"1.5m", false, 0, ""},
+    {"10M", false, 0, ""},           {"10ms", false, 0, ""},          {"99999999999999999999", false, 0, ""},
+    {"4294967296s", false, 0, ""},
+};
+
+class Duration : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(Duration, IsReadAsMinutesOrWithItsUnit) {
+    const DurationCase& c = GetParam();
+    unsigned seconds = 12345;
+    ASSERT_EQ(HostArguments::ParseDuration(c.Text, seconds), c.Valid);
+    if (!c.Valid) {
+        EXPECT_EQ(seconds, 12345u) << "a refused time changed the result";
+        return;
+    }
+    EXPECT_EQ(seconds, c.Seconds);
+    EXPECT_EQ(HostArguments::DurationText(seconds), c.Shortest);
+    unsigned again = 0;
+    EXPECT_TRUE(HostArguments::ParseDuration(HostArguments::DurationText(seconds), again));
+    EXPECT_EQ(again, seconds) << "the shortest form reads back as another time";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, Duration, testing::ValuesIn(Durations));
+
+// --idle and --autostart as the first argument; the display switches anywhere stay with the run.
+struct IdleCase {
+    const char* Name;
+    Strings Argv;
+    Action Do;
+    unsigned Seconds;
+    bool Off;
+    const char* Error;
+};
+std::ostream& operator<<(std::ostream& out, const IdleCase& c) { return out << c.Name; }
+
+const IdleCase IdleCases[] = {
+    {"Idle", {"prism-chorus", "--idle", "10"}, Action::Idle, 600, false, ""},
+    {"IdleSeconds", {"prism-chorus", "--idle", "90s"}, Action::Idle, 90, false, ""},
+    {"IdleWithOutput", {"prism-chorus", "--output", "DP-1", "--idle", "5m"}, Action::Idle, 300, false, ""},
+    {"IdleMissingTime", {"prism-chorus", "--idle"}, Fail, 0, false, "--idle needs an idle time"},
+    {"IdleBadTime", {"prism-chorus", "--idle", "soon"}, Fail, 0, false, "'soon' is not an idle time"},
+    {"IdleZero", {"prism-chorus", "--idle", "0"}, Fail, 0, false, "'0' is not an idle time"},
+    {"IdleOff", {"prism-chorus", "--idle", "off"}, Fail, 0, false, "'off' is not an idle time"},
+    {"IdleMore", {"prism-chorus", "--idle", "10", "/s"}, Fail, 0, false, "'/s' after --idle 10 is not understood"},
+    {"IdleTimeWithEscape", {"prism-chorus", "--idle", "\x1b[2J"}, Fail, 0, false, "'\\x1B[2J' is not an idle time"},
+    {"Autostart", {"prism-chorus", "--autostart", "10m"}, Action::Autostart, 600, false, ""},
+    {"AutostartOff", {"prism-chorus", "--autostart", "off"}, Action::Autostart, 0, true, ""},
+    {"AutostartMissing", {"prism-chorus", "--autostart"}, Fail, 0, false, "--autostart needs an idle time (10m, 90s) or off"},
+    {"AutostartOffMore", {"prism-chorus", "--autostart", "off", "now"}, Fail, 0, false, "'now' after --autostart off"},
+    {"IdleAfterASwitch", {"prism-chorus", "/s", "--idle", "10"}, Program, 0, false, ""},
+};
+
+class IdleSwitches : public testing::TestWithParam<IdleCase> {};
+
+TEST_P(IdleSwitches, AskForTheWatcherOrItsEntry) {
+    const IdleCase& c = GetParam();
+    const HostArguments::Invocation run = HostArguments::Translate(c.Argv, nullptr);
+    ASSERT_EQ(run.Do, c.Do) << run.Error;
+    if (c.Do == Fail) {
+        EXPECT_NE(run.Error.find(c.Error), std::string::npos) << "message: " << run.Error;
+        return;
+    }
+    EXPECT_EQ(run.IdleSeconds, c.Seconds);
+    EXPECT_EQ(run.AutostartOff, c.Off);
+}
+
+TEST(IdleSwitches, KeepTheDisplaySwitchesForTheSaver) {
+    const HostArguments::Invocation run =
+        HostArguments::Translate({"prism-chorus", "--idle", "2m", "--backend", "wayland", "--output", "HDMI-A-1"}, nullptr);
+    ASSERT_EQ(run.Do, Action::Idle) << run.Error;
+    EXPECT_EQ(run.Display, HostArguments::Backend::Wayland);
+    EXPECT_EQ(run.Output, "HDMI-A-1");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, IdleSwitches, testing::ValuesIn(IdleCases),
+                         [](const testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

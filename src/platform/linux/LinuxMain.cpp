@@ -1,8 +1,11 @@
 // The Linux entry point: catches the termination signals first of all, reads the command line
 // (a host's switches become the full-screen saver in the host's window), picks the display
-// system (Wayland or X11) and runs the program on it.
+// system (Wayland or X11) and runs the program on it. The idle watcher and its autostart entry
+// leave before any display system is touched.
 #include "DisplayCalls.h"
 #include "DisplayStart.h"
+#include "platform/idle/IdleAutostart.h"
+#include "platform/idle/IdleWatcher.h"
 #include "platform/posix/DisplayChoice.h"
 #include "platform/posix/PosixSignals.h"
 #include "platform/posix/XScreenSaverList.h"
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
         return 0;
     case HostArguments::Action::AddToXScreenSaver:
         return XScreenSaverList::AddThisProgram();
+    case HostArguments::Action::Idle:
+        return Idle::Run(run);
+    case HostArguments::Action::Autostart:
+        return Idle::Autostart(run.AutostartOff, run.IdleSeconds);
     case HostArguments::Action::Fail:
         std::fprintf(stderr, "prism-chorus: %s\nTry 'prism-chorus --help' for the switches.\n", run.Error.c_str());
         return 2;

@@ -7,6 +7,11 @@ namespace HostArguments {
 namespace {
 
 constexpr const char* AddSwitch = "--add-to-xscreensaver";
+constexpr const char* IdleSwitch = "--idle";
+constexpr const char* AutostartSwitch = "--autostart";
+// A day: longer than any screen stays on unattended, and far inside what the idle protocols'
+// 32-bit milliseconds hold.
+constexpr unsigned LongestIdle = 24 * 60 * 60;
 
 bool IsRoot(const std::string& a) { return a == "--root" || a == "-root"; }
 bool IsWindowId(const std::string& a) { return a == "--window-id" || a == "-window-id"; }
@@ -74,7 +79,50 @@ bool TakeDisplaySwitches(std::vector<std::string>& argv, Invocation& run) {
     return true;
 }
 
+// --idle DURATION and --autostart DURATION|off, given as the first argument.
+Invocation IdleSwitches(const std::vector<std::string>& argv, Invocation run) {
+    const std::string& name = argv[1];
+    const bool autostart = name == AutostartSwitch;
+    if (argv.size() < 3)
+        return Failure(name + (autostart ? " needs an idle time (10m, 90s) or off" : " needs an idle time (10m, 90s)"));
+    if (argv.size() > 3) return Failure("'" + Shown(argv[3]) + "' after " + name + " " + Shown(argv[2]) + " is not understood");
+    const std::string& value = argv[2];
+    run.Do = autostart ? Action::Autostart : Action::Idle;
+    if (autostart && value == "off") {
+        run.AutostartOff = true;
+        return run;
+    }
+    if (!ParseDuration(value, run.IdleSeconds))
+        return Failure("'" + Shown(value) + "' is not an idle time: give minutes (10) or a number with s or m " +
+                       "(90s, 10m), from 1s to 24 hours");
+    return run;
+}
+
 }  // namespace
+
+bool ParseDuration(const std::string& text, unsigned& seconds) {
+    std::size_t digits = 0;
+    unsigned long value = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        value = value * 10 + static_cast<unsigned long>(text[digits] - '0');
+        if (value > LongestIdle) return false;
+        ++digits;
+    }
+    if (digits == 0) return false;
+    const std::string unit = text.substr(digits);
+    unsigned long scale = 0;
+    if (unit.empty() || unit == "m") scale = 60;
+    else if (unit == "s") scale = 1;
+    else return false;
+    value *= scale;
+    if (value == 0 || value > LongestIdle) return false;
+    seconds = static_cast<unsigned>(value);
+    return true;
+}
+
+std::string DurationText(unsigned seconds) {
+    return seconds % 60 == 0 ? std::to_string(seconds / 60) + "m" : std::to_string(seconds) + "s";
+}
 
 bool ParseWindowId(const std::string& text, unsigned long& window) {
     int base = 10;
@@ -112,6 +160,7 @@ Invocation Translate(std::vector<std::string> argv, const char* xscreensaverWind
         // the program's own switches, which open the settings for what they do not know.
         if (argv.size() > 1 && argv[1] == "--help") run.Do = Action::Help;
         else if (argv.size() > 1 && argv[1] == "--version") run.Do = Action::Version;
+        else if (argv.size() > 1 && (argv[1] == IdleSwitch || argv[1] == AutostartSwitch)) return IdleSwitches(argv, run);
         else if (argv.size() > 1 && argv[1] == AddSwitch) {
             if (argv.size() > 2) return Failure(std::string(AddSwitch) + " takes nothing after it");
             run.Do = Action::AddToXScreenSaver;
@@ -185,7 +234,13 @@ std::string Usage() {
            "\n"
            "  --add-to-xscreensaver\n"
            "                      add Prism Chorus to your own XScreenSaver list of savers\n"
-           "                      (~/.xscreensaver; made from the system's list if missing)\n";
+           "                      (~/.xscreensaver; made from the system's list if missing)\n"
+           "\n"
+           "Where the desktop starts no saver itself (GNOME, KDE Plasma without swayidle):\n"
+           "  --idle TIME         watch the session and start the saver each time it has been\n"
+           "                      idle that long; TIME is minutes (10) or 90s, 10m\n"
+           "  --autostart TIME    start '--idle TIME' at each login (an entry in\n"
+           "                      ~/.config/autostart); --autostart off removes it\n";
 }
 
 std::string VersionText() { return "Prism Chorus " PRISM_VERSION "\n"; }

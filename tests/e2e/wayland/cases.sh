@@ -79,7 +79,7 @@ run_prism() {  # [NAME=VALUE...] [arguments]
 }
 
 # cases/shared.sh holds what the cases share.
-for concern in shared harness input outputs starters backends dialog kwin gnome; do
+for concern in shared harness input outputs starters backends dialog kwin gnome idle; do
   # shellcheck source=/dev/null
   source "$here/cases/$concern.sh"
 done

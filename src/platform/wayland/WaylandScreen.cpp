@@ -3,8 +3,6 @@
 // so the saver's designed sizes (the band, the 10-pixel rule) grow with it and the notes stay sharp.
 #include "WaylandInternal.h"
 
-#include <cmath>
-
 namespace WaylandPlatform {
 using namespace WaylandBackend;
 
@@ -18,6 +16,9 @@ int ScreenHeight() {
     return output ? NotesPixels(output->Height()) : 0;
 }
 
-int ScreenDpi() { return static_cast<int>(std::lround(96 * NotesScale())); }
+// 96 designed pixels at the notes' scale, rounded as the compositor rounds a surface's size.
+// Integer arithmetic: the one rounding call would map libm into the saver and the idle
+// watcher for nothing else.
+int ScreenDpi() { return NotesPixels(96); }
 
 }  // namespace WaylandPlatform

@@ -43,9 +43,11 @@ case_debian_package() {
   sonames=$(strings -n 6 "$work/root/usr/libexec/xscreensaver/prism-chorus" | grep -xE 'lib[A-Za-z0-9_+-]+\.so\.[0-9]+' | sort -u)
   grep -qx 'libX11\.so\.6' <<<"$sonames" || fail "the program names no libX11.so.6 to load: $sonames"
   for soname in $sonames; do
-    package=$(dpkg -S "*/$soname" 2>/dev/null | awk -F: '{print $1; exit}')
-    [ -n "$package" ] || fail "no installed package holds $soname"
-    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package, whose $soname the program loads: $depends"
+    package=$(dpkg -S "*/$soname" 2>/dev/null | awk -F: '{print $1; exit}' || true)
+    # A fallback the program tries where the first choice is missing (libelogind for
+    # libsystemd) is not installed here: its package takes Debian's name for the soname.
+    [ -n "$package" ] || package=${soname%%.so.*}${soname##*.so.}
+    grep -qE "(^|, |[|] )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package, whose $soname the program loads: $depends"
   done
   echo "ok: Depends names the package of each library the program loads: $(tr '\n' ' ' <<<"$sonames")"
 }

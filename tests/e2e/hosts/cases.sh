@@ -11,6 +11,7 @@ set -euo pipefail
 : "${BUILD_DIR:?BUILD_DIR must name the build to install}"
 : "${SOURCE_DIR:?SOURCE_DIR must name the source tree}"
 : "${REAPER:?REAPER must name the reaper helper}"
+: "${EXIT_WATCH:?EXIT_WATCH must name the exit watcher}"
 : "${HOST:?HOST must name the host window helper}"
 : "${NOTES_CHECK:?NOTES_CHECK must name the notes checker}"
 case_name=${1:?which case}

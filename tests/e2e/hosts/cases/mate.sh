@@ -21,7 +21,11 @@ case_mate() {
   grep -q 'Job died' "$work/mate-screensaver.log" || fail "MATE's screensaver did not see the saver end"
   # MATE's screensaver reaps its savers itself and logs only a non-zero exit code (a saver
   # killed by a signal reads as a clean end there): the watcher wrote how it ended.
-  expect_reaped_0 "$(cat "$work/mate.saver")" 1000 "the saver under MATE after unblanking"
+  local saver
+  saver=$(cat "$work/mate.saver")
+  wait_until 2000 has_ended "$saver" || fail "nothing recorded how the saver ended"
+  [ "$(ending_of "$saver")" = "exit 0" ] || fail "the saver under MATE ended with $(ending_of "$saver")"
+  echo "ok: the saver under MATE ended with exit 0"
 }
 
 # Inside the D-Bus session of case_mate: the screensaver, blanking, the check, unblanking.

@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const pid_t pid = static_cast<pid_t>(std::atoi(argv[2]));
-    const int socket_fd = socket(PF_NETLINK, SOCK_DGRAM, NETLINK_CONNECTOR);
-    if (socket_fd < 0) {
+    const int events = socket(PF_NETLINK, SOCK_DGRAM, NETLINK_CONNECTOR);
+    if (events < 0) {
         std::perror("exit_watch: socket");
         return 1;
     }
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     address.nl_family = AF_NETLINK;
     address.nl_groups = CN_IDX_PROC;
     address.nl_pid = static_cast<__u32>(getpid());
-    if (bind(socket_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (bind(events, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         std::perror("exit_watch: bind (the proc connector needs CAP_NET_ADMIN)");
         return 1;
     }
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     message->len = sizeof(proc_cn_mcast_op);
     const proc_cn_mcast_op listen = PROC_CN_MCAST_LISTEN;
     std::memcpy(message->data, &listen, sizeof listen);
-    if (send(socket_fd, request, header->nlmsg_len, 0) != static_cast<ssize_t>(header->nlmsg_len)) {
+    if (send(events, request, header->nlmsg_len, 0) != static_cast<ssize_t>(header->nlmsg_len)) {
         std::perror("exit_watch: subscribe");
         return 1;
     }
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     alignas(nlmsghdr) char buffer[4096];
     for (;;) {
-        ssize_t got = recv(socket_fd, buffer, sizeof buffer, 0);
+        ssize_t got = recv(events, buffer, sizeof buffer, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
             std::perror("exit_watch: recv");  // ENOBUFS: events were lost

@@ -168,6 +168,19 @@ screenshot() {  # name -> path of a PNG of the whole screen, kept as $artifact_p
 colours_in() {  # png x y width height -> the colours found there, one "#RRGGBB" a line
   convert "$1" -crop "$4x$5+$2+$3" +repage -unique-colors -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | sort -u
 }
+# How many pixels differ between two pictures (compare's AE metric); the differences are
+# painted into a third picture when one is named. compare's exit code 2 is an error (a picture
+# missing or unreadable, sizes that differ), never a difference: it is said on stderr and the
+# function returns 1, so that the caller fails rather than read the message as a count.
+differing_pixels() {  # a b [difference picture] -> the count
+  local said rc=0
+  said=$(compare -metric AE "$1" "$2" "${3:-null:}" 2>&1 >/dev/null) || rc=$?
+  if [ "$rc" -gt 1 ]; then
+    echo "compare $1 $2 failed (exit code $rc): $said" >&2
+    return 1
+  fi
+  echo "${said%% *}"
+}
 only_colour() {  # colour png x y width height
   local colour=$1 found
   shift

@@ -2,7 +2,8 @@
 # One end-to-end case of the Linux saver under a real screen-saver host, named by $1. Each case
 # installs the build into a folder of its own (cmake --install), starts a private Xvfb, runs the
 # host (XScreenSaver's daemon, xsecurelock, MATE's screensaver) or a stand-in window, and checks
-# what a person would see. The hosts run under `reaper`, which records how every saver ended.
+# what a person would see. The hosts run under `reaper`, which records how every saver ended
+# (under MATE, which reaps its savers itself, `exit_watch` writes the same record).
 # The cases live in cases/, one file per host or concern; cases/shared.sh holds what they share.
 # Everything started here carries PRISM_E2E_SESSION and is killed by its id on the way out;
 # KEEP=1 keeps the case's folder (logs, screenshots) for a look afterwards.
@@ -11,6 +12,7 @@ set -euo pipefail
 : "${BUILD_DIR:?BUILD_DIR must name the build to install}"
 : "${SOURCE_DIR:?SOURCE_DIR must name the source tree}"
 : "${REAPER:?REAPER must name the reaper helper}"
+: "${EXIT_WATCH:?EXIT_WATCH must name the exit watcher}"
 : "${HOST:?HOST must name the host window helper}"
 : "${NOTES_CHECK:?NOTES_CHECK must name the notes checker}"
 case_name=${1:?which case}

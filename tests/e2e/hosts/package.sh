@@ -37,9 +37,13 @@ case_lintian() {
   # Errors, warnings and pedantic findings fail. One informational note stays: the C++ runtime
   # linked into the program brings the compiler's .comment section with it, which the
   # packager's strip keeps; it costs a few hundred bytes on disk and nothing at run time.
-  lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+  local status=0
+  lintian -I --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || status=$?
   grep -v '^running with root privileges' "$work/lintian.log" | grep -E '^[EWP]: ' >"$work/findings" || true
   [ ! -s "$work/findings" ] || fail "lintian: $(cat "$work/findings")"
+  # No finding counts only from a lintian that read the whole package: one that could not
+  # (a member it cannot unpack) says so on stderr, with no tag, and exits with another code.
+  [ "$status" = 0 ] || fail "lintian could not check the package (exit code $status): $(tail -n 5 "$work/lintian.log")"
   echo "ok: lintian --pedantic: no errors or warnings ($(grep -c '^I: ' "$work/lintian.log" || true) notes)"
 
   [ "$(dpkg-deb -f "$deb" Recommends)" = "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic" ] \

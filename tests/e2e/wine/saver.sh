@@ -18,7 +18,8 @@ band=$(rows_max "$artifacts/saver.png" 304 463)
 sleep 0.5
 import -window root "$artifacts/saver-later.png"
 check "notes are drawn in the band (maximum $band)" [ "$band" != 0 ]
-check "and they move" [ -n "$(compare -metric AE "$artifacts/saver.png" "$artifacts/saver-later.png" null: 2>&1 | grep -vx 0)" ]
+moved=$(differing_pixels "$artifacts/saver.png" "$artifacts/saver-later.png") || fail "the two shots could not be compared"
+check "and they move ($moved pixels differ)" [ "$moved" != 0 ]
 check "the window shown under a still cursor keeps running" running "$pid"
 stop "$pid"
 

@@ -70,24 +70,36 @@ prism_wine_session() {
 helper() { wine "$HELPER" "$@" 2>/dev/null | tr -d '\r'; }
 
 # helper_cases COMMAND ARGS...: runs a command of the helper that reports its own cases as
-# "ok - NAME" and "not ok - NAME: DETAIL" lines, shows them as they come, and fails once it
-# is done if one failed or none was reported; its exit code 77 skips the script. Its other
-# lines are shown as they are; at the line "ready for a key" a k is typed, as a person would.
+# "ok - NAME" and "not ok - NAME: DETAIL" lines and closes with "done - N cases", and shows
+# them as they come. It fails once the helper is done if a case failed, if the helper stopped
+# before its closing line (a crash or an early return: the cases after it never ran), if the
+# count there is not the lines seen, or if it exited with another code than 0; its exit code
+# 77 skips the script. Its other lines are shown as they are; at the line "ready for a key" a
+# k is typed, as a person would.
 helper_cases() {
-  local line failed=0 reported=0 status=
+  local line failed=0 reported=0 closing="" status=
   while IFS= read -r line; do
     line=${line%$'\r'}
     case $line in
       "ready for a key") xdotool key k ;;
-      "ok - "*) echo "ok: ${line#ok - }"; reported=1 ;;
-      "not ok - "*) echo "not ok: ${line#not ok - }"; failed=1 reported=1 ;;
+      "ok - "*) echo "ok: ${line#ok - }"; reported=$((reported + 1)) ;;
+      "not ok - "*) echo "not ok: ${line#not ok - }"; failed=1 reported=$((reported + 1)) ;;
+      "done - "*" cases") closing=${line#done - }; closing=${closing% cases} ;;
       "helper exit code "*) status=${line#helper exit code } ;;
+      "") ;;
       *) echo "$line" ;;
     esac
-  done < <(wine "$HELPER" "$@" 2>/dev/null; echo "helper exit code $?")
+  done < <(
+    wine "$HELPER" "$@" 2>/dev/null && status=0 || status=$?
+    # On a line of its own, also after a crash that cut the helper's last line short.
+    printf '\nhelper exit code %s\n' "$status")
   [ "$status" != 77 ] || exit 77
   [ "$failed" = 0 ] || fail "the helper's cases above (exit code $status)"
-  [ "$reported" = 1 ] || fail "the helper reported no case (exit code $status)"
+  [ -n "$closing" ] || fail "the helper stopped after $reported case(s), before its last (exit code $status)"
+  [ "$closing" = "$reported" ] || fail "the helper ran $closing case(s) and $reported reported"
+  [ "$reported" -gt 0 ] || fail "the helper reported no case (exit code $status)"
+  [ "$status" = 0 ] || fail "the helper exited with code $status after all its $reported case(s) passed"
+  echo "ok: all $reported of the helper's cases ran and passed"
 }
 
 # ---- the registry ----------------------------------------------------------------------------

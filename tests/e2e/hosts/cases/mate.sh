@@ -18,10 +18,14 @@ case_mate() {
   wait_until 40000 test -e "$work/mate.done" || fail "the MATE session did not finish"
   grep '^ok:' "$work/mate-session.log" || true
   grep -q '^passed$' "$work/mate.done" || fail "the MATE session: $(cat "$work/mate.done")"
-  # MATE's screensaver reaps its savers itself, and says when one ended with another code than 0.
   grep -q 'Job died' "$work/mate-screensaver.log" || fail "MATE's screensaver did not see the saver end"
-  ! grep -q 'Wait on child process failed' "$work/mate-screensaver.log" || fail "the saver ended with a code other than 0"
-  echo "ok: the saver ended with 0, as MATE's screensaver saw it"
+  # MATE's screensaver reaps its savers itself and logs only a non-zero exit code (a saver
+  # killed by a signal reads as a clean end there): the watcher wrote how it ended.
+  local saver
+  saver=$(cat "$work/mate.saver")
+  wait_until 2000 has_ended "$saver" || fail "nothing recorded how the saver ended"
+  [ "$(ending_of "$saver")" = "exit 0" ] || fail "the saver under MATE ended with $(ending_of "$saver")"
+  echo "ok: the saver under MATE ended with exit 0"
 }
 
 # Inside the D-Bus session of case_mate: the screensaver, blanking, the check, unblanking.
@@ -36,6 +40,10 @@ mate_session() {
   wait_until 8000 saver_count_is 1 || { outcome="MATE's screensaver started no saver"; exit 1; }
   local pid window
   pid=$(savers)
+  echo "$pid" >"$work/mate.saver"
+  "$EXIT_WATCH" "$work/reaper.report" "$pid" >"$work/exit-watch.out" 2>&1 &
+  wait_until 3000 grep -q '^watching$' "$work/exit-watch.out" ||
+    { outcome="nothing watches how the saver ends: $(cat "$work/exit-watch.out")"; exit 1; }
   window=$(window_of "$pid")
   read -r x y w h < <(geometry "$window")
   wait_until 3000 child_size_is "$window" "${w}x$h" || { outcome="saver window $(children_of "$window")"; exit 1; }

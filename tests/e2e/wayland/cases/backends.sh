@@ -76,10 +76,11 @@ case_display_libraries() {
 # Under weston (headless; no layer shell) the saver falls back to a full-screen xdg toplevel:
 # its protocol log shows it ask for full screen, acknowledge a configure of the output's size
 # and commit a buffer of that size after it; weston's own screenshot shows its panel and
-# wallpaper gone; SIGTERM ends it with 0. What could not be shown here: the notes themselves
-# (weston's screenshot of the saver's XRGB buffer has alpha 0, and the picture is saved
-# premultiplied, so every colour reads as transparent black), and the input rules (headless
-# weston has no seat and offers no virtual input).
+# wallpaper gone; after that first frame the log shows commit after commit damaging a moving
+# part of the band, so the notes fly; SIGTERM ends it with 0. What could not be shown here: the
+# notes themselves (weston's screenshot of the saver's XRGB buffer has alpha 0, and the picture
+# is saved premultiplied, so every colour reads as transparent black), and the input rules
+# (headless weston has no seat and offers no virtual input).
 case_weston_fallback() {
   weston_start 1280x720
   # The desktop before: weston's panel and background, far from black, so "covered" means something.
@@ -113,6 +114,25 @@ case_weston_fallback() {
   wait_until 8000 weston_covered || fail "weston's panel or wallpaper still shows"
   weston_shot weston-saver >/dev/null
   echo "ok: weston's screenshot shows its panel and wallpaper covered"
+
+  # The screenshot cannot tell a flight from a still black frame, the protocol log can: commits
+  # whose damage lies wholly inside the band, at more than one place.
+  local top bottom
+  read -r top bottom < <(band_of 720 1)
+  band_commits() {  # -> "COMMITS PLACES": commits damaging only the band, distinct rectangles
+    awk -v top="$top" -v bottom="$bottom" '
+      /-> wl_surface@[0-9]+\.damage_buffer\(/ {
+        s = $0; sub(/.*damage_buffer\(/, "", s); sub(/\).*/, "", s); split(s, v, ", ")
+        damaged = 1
+        if (v[3] <= 0 || v[4] <= 0 || v[2] < top || v[2] + v[4] - 1 > bottom) outside = 1
+        else rects[s] = 1
+      }
+      /-> wl_surface@[0-9]+\.commit\(\)/ { if (damaged && !outside) commits++; damaged = outside = 0 }
+      END { n = 0; for (r in rects) n++; print commits + 0, n }' "$log"
+  }
+  flying() { local commits places; read -r commits places < <(band_commits); [ "$commits" -ge 10 ] && [ "$places" -ge 2 ]; }
+  wait_until 5000 flying || fail "no flight in the band rows $top-$bottom (commits, places: $(band_commits))"
+  echo "ok: commits damaging only the band rows $top-$bottom, at moving places (commits, places: $(band_commits))"
   expect_running "$saver" "under weston"
   kill -TERM "$saver"
   expect_exit_0 "$saver" 3000 "saver under weston after SIGTERM"

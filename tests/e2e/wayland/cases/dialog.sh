@@ -148,17 +148,31 @@ x11_reference() {
 
 # `/c` opens a 250x217 xdg toplevel with the caption as its title, decorated by sway through
 # xdg-decoration; its surface shows what the X11 dialog shows, pixel for pixel (the same faces
-# through FreeType instead of Xft), with no X server at all; cancel ends it with 0.
+# through FreeType instead of Xft), with no X server within its reach; cancel ends it with 0.
 case_dialog_looks_right() {
-  needs Xvfb xdotool xwininfo import
+  needs Xvfb xdotool xwininfo import xdpyinfo unshare
   local reference
   reference=$(x11_reference)
+  # No X for the dialog: no DISPLAY, and a network namespace (no abstract X sockets) over an
+  # empty /tmp/.X11-unix (no socket files), so that not even a display it guessed could
+  # answer. An X server of our own shows that this shuts X out: it answers here, not there.
+  local no_x=(unshare --net --mount -- sh -c 'mount -t tmpfs -o mode=1777 no-x /tmp/.X11-unix && exec "$@"' no-x)
+  [ "$(id -u)" -eq 0 ] || no_x=(unshare --map-root-user "${no_x[@]:1}")
+  start_xvfb 320x240x24
+  local probe=$DISPLAY
+  unset DISPLAY
+  xdpyinfo -display "$probe" >/dev/null 2>&1 || fail "our X server $probe does not answer"
+  "${no_x[@]}" sh -c '[ -z "$(ls -A /tmp/.X11-unix)" ] && ! xdpyinfo -display "$1" >/dev/null 2>&1' \
+    probe "$probe" || fail "an X socket or the X server $probe can be reached where the dialog runs"
+  echo "ok: where the dialog runs no X socket is left and our X server $probe does not answer"
   dialog_session
+  local user_only=(${wl_as[@]+"${wl_as[@]}"})
+  wl_as=("${no_x[@]}" ${user_only[@]+"${user_only[@]}"})
   start_dialog /c
+  wl_as=(${user_only[@]+"${user_only[@]}"})
   [ "$dialog_title" = "Prism Chorus" ] || fail "the dialog's title is '$dialog_title'"
   grep -q 'xdg_wm_base@[0-9]*\.get_xdg_surface(' "$dialog_log" &&
     grep -q 'xdg_surface@[0-9]*\.get_toplevel(' "$dialog_log" || fail "the dialog is no xdg toplevel"
-  ! tr '\0' '\n' <"/proc/$saver/environ" | grep -q '^DISPLAY=' || fail "the dialog was given an X display"
   grep -q -- '-> zxdg_decoration_manager_v1@[0-9]*\.get_toplevel_decoration(' "$dialog_log" &&
     grep -q -- '-> zxdg_toplevel_decoration_v1@[0-9]*\.set_mode(2)' "$dialog_log" ||
     fail "the dialog did not ask for sway's decorations (xdg-decoration, server side)"

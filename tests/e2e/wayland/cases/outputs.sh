@@ -24,8 +24,8 @@ case_scale_2() {
   convert "$shot" -crop "3840x320+0+$top" +repage "$work/band.png"
   convert "$work/band.png" -sample 50% -sample 200% "$work/blocks.png"
   local differing
-  differing=$(compare -metric AE "$work/band.png" "$work/blocks.png" null: 2>&1 || true)
-  [ "${differing%% *}" != 0 ] || fail "every 2x2 block of the band is one colour: a 1x picture scaled up"
+  differing=$(differing_pixels "$work/band.png" "$work/blocks.png") || fail "the band could not be compared with its 2x2 blocks"
+  [ "$differing" != 0 ] || fail "every 2x2 block of the band is one colour: a 1x picture scaled up"
   convert "$RESOURCES/quarter.bmp" "$RESOURCES/eighth.bmp" "$RESOURCES/pair.bmp" -append \
     -unique-colors -depth 8 txt:- |
     grep -o '#[0-9A-Fa-f]\{6\}' | sort -u >"$work/palette.txt"

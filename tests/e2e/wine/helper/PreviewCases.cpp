@@ -138,7 +138,7 @@ int RunPreviewCases(const std::wstring& scr) {
         after.WaitForExit(5000, exitCode, tookMs);
     }
     DestroyWindow(host);
-    return cases.Failures;
+    return cases.Done();
 }
 
 }  // namespace WineHelper

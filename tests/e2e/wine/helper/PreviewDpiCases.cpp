@@ -119,7 +119,7 @@ int RunPreviewDpiCases(const std::wstring& scr) {
         std::puts("skip - no host of a chosen awareness could be made here");
         return 77;
     }
-    return cases.Failures;
+    return cases.Done();
 }
 
 }  // namespace WineHelper

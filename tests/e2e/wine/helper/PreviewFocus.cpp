@@ -86,7 +86,7 @@ int RunPreviewFocusCases(const std::wstring& scr) {
     const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
     cases.Check(ended && exitCode == 0, "the preview ends with 0 on WM_CLOSE", Ended(ended, exitCode, tookMs));
     DestroyWindow(dialog);
-    return cases.Failures;
+    return cases.Done();
 }
 
 }  // namespace WineHelper

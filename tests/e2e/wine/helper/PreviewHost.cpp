@@ -81,7 +81,7 @@ int RunOnePreview(const std::wstring& scr, DWORD ms) {
     const bool ended = saver.WaitForExit(5000, exitCode, tookMs);
     cases.Check(ended && exitCode == 0, "the preview ends with 0 on WM_CLOSE", Ended(ended, exitCode, tookMs));
     DestroyWindow(host);
-    return cases.Failures;
+    return cases.Done();
 }
 
 }  // namespace WineHelper

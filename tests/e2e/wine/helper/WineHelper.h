@@ -32,15 +32,25 @@ RECT RectInParent(HWND child, HWND parent);
 std::string Describe(const RECT& rect);
 std::string Ended(bool ended, DWORD exitCode, DWORD tookMs);
 
-// One "ok - NAME" or "not ok - NAME: DETAIL" line per case, flushed at once.
+// One "ok - NAME" or "not ok - NAME: DETAIL" line per case, flushed at once, and after the
+// last case "done - N cases": without it the script knows the run stopped short (a crash, an
+// early return), whatever the lines before it said.
 class Cases {
 public:
     int Failures = 0;
+    int Reported = 0;
     void Check(bool passed, const char* name, const std::string& detail = std::string()) {
         std::printf("%s - %s%s%s\n", passed ? "ok" : "not ok", name, detail.empty() ? "" : ": ",
                     detail.c_str());
         std::fflush(stdout);
+        ++Reported;
         if (!passed) ++Failures;
+    }
+    // The run's exit code: the number of failed cases.
+    int Done() {
+        std::printf("done - %d cases\n", Reported);
+        std::fflush(stdout);
+        return Failures;
     }
 };
 

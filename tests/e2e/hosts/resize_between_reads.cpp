@@ -2,9 +2,10 @@
 // reading of its host window's size (XGetGeometry), the window gets the size in
 // $PRISM_RESIZE_TO through a connection of its own, before the saver's next request. That is
 // the narrowest moment a host can resize at, which a host outside the process hits only by
-// chance; here it is hit every time. The host window is the one after --window-id.
-#include <X11/Xlib.h>
-
+// chance; here it is hit every time. The host window is the one after --window-id. The saver
+// loads libX11 with dlopen and calls XGetGeometry through dlsym, past any preloaded stand-in;
+// libX11's own call of _XReply for the reply goes through its symbol table, so the stand-in
+// waits there, for the reply of a GetGeometry request that XGetGeometry made.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+// After the C++ headers: Xlibint.h defines min and max as macros.
+#include <X11/Xlib.h>
+#include <X11/Xlibint.h>
+#include <X11/Xproto.h>
 
 namespace {
 
@@ -38,15 +44,21 @@ void Resize(unsigned long window) {
 
 }  // namespace
 
-extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y, unsigned* width,
-                               unsigned* height, unsigned* border, unsigned* depth) {
-    using Real = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
-    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGetGeometry"));
+extern "C" Status _XReply(Display* display, xReply* reply, int extra, Bool discard) {
+    using Real = Status (*)(Display*, xReply*, int, Bool);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
     static bool done = false;
-    const Status status = real(display, drawable, root, x, y, width, height, border, depth);
-    if (!done && status != 0 && drawable == NamedWindow()) {
+    // The request this reply answers, and who asked: libX11's XGetGeometry, not the geometry
+    // that XGetWindowAttributes reads along with the attributes.
+    const auto* request = reinterpret_cast<const xResourceReq*>(display->last_req);
+    Dl_info caller{};
+    const bool geometry = !done && request != nullptr && request->reqType == X_GetGeometry &&
+                          dladdr(__builtin_return_address(0), &caller) != 0 && caller.dli_sname != nullptr &&
+                          std::strcmp(caller.dli_sname, "XGetGeometry") == 0;
+    const Status status = real(display, reply, extra, discard);
+    if (geometry && status != 0 && request->id == NamedWindow()) {
         done = true;
-        Resize(drawable);
+        Resize(request->id);
     }
     return status;
 }

@@ -285,6 +285,8 @@ void Disconnect() {
     for (auto& output : Outputs()) Forget(*output);
     Outputs().clear();
     notesId = 0;
+    ReleaseFractional();
+    if (g.RelativePointers) zwp_relative_pointer_manager_v1_destroy(g.RelativePointers);
     if (g.Decorations) zxdg_decoration_manager_v1_destroy(g.Decorations);
     if (g.OutputManager) zxdg_output_manager_v1_destroy(g.OutputManager);
     if (g.WmBase) xdg_wm_base_destroy(g.WmBase);

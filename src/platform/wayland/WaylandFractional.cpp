@@ -46,6 +46,13 @@ bool BindFractional(wl_registry* registry, uint32_t id, const char* interface) {
     return false;
 }
 
+void ReleaseFractional() {
+    if (manager) wp_fractional_scale_manager_v1_destroy(manager);
+    if (viewporter) wp_viewporter_destroy(viewporter);
+    manager = nullptr;
+    viewporter = nullptr;
+}
+
 void WatchFractional(Surface& surface) {
     if (!manager || !viewporter || surface.Fractional) return;
     surface.Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(manager, surface.Proxy);

@@ -196,6 +196,8 @@ void ScheduleCommit(Surface& surface);
 // ---- fractional scales (WaylandFractional.cpp) ------------------------------------------
 // Binds the fractional-scale manager or the viewporter; false for any other global.
 bool BindFractional(wl_registry* registry, std::uint32_t id, const char* interface);
+// Lets go of the two globals, when the connection is closed.
+void ReleaseFractional();
 // A saver's surface follows the compositor's preferred scale where both are offered.
 void WatchFractional(Surface& surface);
 void ForgetFractional(Surface& surface);

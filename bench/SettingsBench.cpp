@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Messages.h"
-#include "platform/posix/SettingsFormat.h"
+#include "platform/posix/settings/SettingsFormat.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/posix/HostArguments.h"
+#include "platform/posix/hosts/HostArguments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // NUL separates the arguments; the first piece is $XSCREENSAVER_WINDOW, "-" for unset.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/posix/SettingsFormat.h"
+#include "platform/posix/settings/SettingsFormat.h"
 
 namespace {
 

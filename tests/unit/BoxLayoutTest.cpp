@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/posix/BoxLayout.h"
+#include "platform/posix/box/BoxLayout.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-// The message box's picture without X (platform/posix/BoxPicture.cpp), with the installed
+// The message box's picture without X (platform/posix/box/BoxPicture.cpp), with the installed
 // fonts: the OK button raised and pressed, the stop mark where the layout puts it, the title
 // strip only where we draw our own, the text inside its area, and at 200 % the same shapes
 // with every pixel doubled while the text is drawn anew. That the pixels are the X11 box's is
 // the end-to-end comparison's (tests/e2e/box/).
-#include "platform/posix/BoxPicture.h"
+#include "platform/posix/box/BoxPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -26,8 +26,8 @@
 #include "StoreRules.h"
 #include "StoredValues.h"
 #include "platform/Messages.h"
-#include "platform/posix/PosixSettings.h"
-#include "platform/posix/SettingsFile.h"
+#include "platform/posix/settings/PosixSettings.h"
+#include "platform/posix/settings/SettingsFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// The face and size a Font asks fontconfig for (platform/posix/FontFaces.cpp), shared by the
+// The face and size a Font asks fontconfig for (platform/posix/text/FontFaces.cpp), shared by the
 // X11 and the Wayland text: Windows face names as Windows reads them, their metric-compatible
 // stand-ins, the language hint and the two meanings of a height.
-#include "platform/posix/FontFaces.h"
+#include "platform/posix/text/FontFaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// Loading FreeType and fontconfig on demand (platform/posix/FreeTypeLibrary.cpp): each entry of
+// Loading FreeType and fontconfig on demand (platform/posix/text/FreeTypeLibrary.cpp): each entry of
 // the table is the library's own function of that name, and a missing library or function
 // gives no table, says which, and leaves nothing loaded. This program links neither library.
-#include "platform/posix/FreeTypeLibrary.h"
+#include "platform/posix/text/FreeTypeLibrary.h"
 
 #include <gtest/gtest.h>
 

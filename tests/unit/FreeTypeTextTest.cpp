@@ -1,8 +1,8 @@
-// Text without X (platform/posix/FreeTypeText.cpp), with the installed fonts: the settings
+// Text without X (platform/posix/text/FreeTypeText.cpp), with the installed fonts: the settings
 // dialog's own words, read from its layout, in the dialog's font come from its face with no
 // missing-glyph boxes, leave ink in their cell, double at 200 %, blend into what is under them
 // and are clipped to the buffer; a face without a character borrows it from the next face.
-#include "platform/posix/FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 #include "DialogLayoutTexts.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/HostArguments.h"
+#include "platform/posix/hosts/HostArguments.h"
 
 namespace {
 

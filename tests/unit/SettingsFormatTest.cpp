@@ -7,7 +7,7 @@
 
 #include "StoredValues.h"
 #include "platform/Messages.h"
-#include "platform/posix/SettingsFormat.h"
+#include "platform/posix/settings/SettingsFormat.h"
 
 namespace {
 

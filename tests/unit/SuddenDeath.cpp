@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "platform/Messages.h"
-#include "platform/posix/PosixSettings.h"
-#include "platform/posix/PrivateFolder.h"
-#include "platform/posix/SettingsFile.h"
-#include "platform/posix/SettingsFormat.h"
+#include "platform/posix/settings/PosixSettings.h"
+#include "platform/posix/settings/PrivateFolder.h"
+#include "platform/posix/settings/SettingsFile.h"
+#include "platform/posix/settings/SettingsFormat.h"
 
 namespace {
 

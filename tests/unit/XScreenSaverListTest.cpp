@@ -17,7 +17,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "platform/posix/XScreenSaverList.h"
+#include "platform/posix/hosts/XScreenSaverList.h"
 
 // Another writer, on demand: the test program is linked with --wrap=fsync, and the list's code
 // flushes its new file between reading the old one and the rename, which is where a program

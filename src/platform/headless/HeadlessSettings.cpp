@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/posix/SettingsFormat.h"
-#include "platform/posix/SettingsStore.h"
+#include "platform/posix/settings/SettingsFormat.h"
+#include "platform/posix/settings/SettingsStore.h"
 
 namespace {
 

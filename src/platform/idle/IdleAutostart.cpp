@@ -4,8 +4,8 @@
 // reads the folder at login sees the old entry or the new one, never a part.
 #include "IdleAutostart.h"
 
-#include "platform/posix/HostArguments.h"
-#include "platform/posix/PrivateFolder.h"
+#include "platform/posix/hosts/HostArguments.h"
+#include "platform/posix/settings/PrivateFolder.h"
 
 #include <cerrno>
 #include <climits>

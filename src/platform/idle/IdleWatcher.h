@@ -3,7 +3,7 @@
 // session. Linux only; it loads no display backend and no X library.
 #pragma once
 
-#include "platform/posix/HostArguments.h"
+#include "platform/posix/hosts/HostArguments.h"
 
 namespace Idle {
 

@@ -3,7 +3,7 @@
 // runs the program on it and gives the exit code.
 #pragma once
 
-#include "platform/posix/HostArguments.h"
+#include "platform/posix/hosts/HostArguments.h"
 
 #include <string>
 

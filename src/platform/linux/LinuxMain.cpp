@@ -8,7 +8,7 @@
 #include "platform/idle/IdleWatcher.h"
 #include "platform/posix/DisplayChoice.h"
 #include "platform/posix/PosixSignals.h"
-#include "platform/posix/XScreenSaverList.h"
+#include "platform/posix/hosts/XScreenSaverList.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // and the environment, so the unit tests check every combination.
 #pragma once
 
-#include "HostArguments.h"
+#include "platform/posix/hosts/HostArguments.h"
 
 #include <vector>
 

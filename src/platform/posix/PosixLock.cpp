@@ -22,7 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PrivateFolder.h"
+#include "platform/posix/settings/PrivateFolder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // are on, one buffer pixel to each device pixel.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
-#include "platform/posix/FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"

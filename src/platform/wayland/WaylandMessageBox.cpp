@@ -5,7 +5,7 @@
 // counts as answered, as a hosted X11 run does.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
-#include "platform/posix/BoxPicture.h"
+#include "platform/posix/box/BoxPicture.h"
 #include "platform/posix/PosixSignals.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 // nothing asks for no new frame.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
-#include "platform/posix/FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // Xft draws on it, and the result comes back. The face fontconfig is asked for is the one
 // FontFaces names (posix/, shared with the Wayland text).
 #include "X11Internal.h"
-#include "platform/posix/FontFaces.h"
+#include "platform/posix/text/FontFaces.h"
 
 #include <X11/Xutil.h>
 

@@ -2,7 +2,7 @@
 // errors, a red stop mark, centred on the screen and never larger than it (posix/BoxLayout.cpp).
 // It runs its own event loop until it is dismissed; events for our other windows that arrive
 // meanwhile are put back for the main loop afterwards.
-#include "platform/posix/BoxLayout.h"
+#include "platform/posix/box/BoxLayout.h"
 #include "platform/posix/PosixSignals.h"
 #include "X11Internal.h"
 #include "platform/Messages.h"

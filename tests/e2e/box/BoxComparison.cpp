@@ -1,10 +1,10 @@
-// The message box's picture without X (platform/posix/BoxPicture.cpp) beside a screenshot of
+// The message box's picture without X (platform/posix/box/BoxPicture.cpp) beside a screenshot of
 // the X11 box window that prism-chorus showed (box_comparison.sh takes it): the box arranged
 // for the same text, screen and title strip, painted at 100 %, must have the screenshot's
 // size and every one of its pixels. Where they differ, the differing pixels are listed.
 //   prism_box_comparison SHOT.ppm TEXT CAPTION ICON PUSHED SCREEN_WIDTH SCREEN_HEIGHT OURS.ppm
 // ICON and PUSHED are 0 or 1; OURS.ppm receives our picture, for a person to look at.
-#include "platform/posix/BoxPicture.h"
+#include "platform/posix/box/BoxPicture.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The Wayland backend's text on a machine without FreeType (without_freetype.sh hides the
 // library from this program): nothing is measured or drawn, and nothing fails. The script
 // checks that stderr said so once.
-#include "platform/posix/FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 
 #include <gtest/gtest.h>
 

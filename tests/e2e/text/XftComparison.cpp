@@ -1,10 +1,10 @@
-// The Wayland backend's text (platform/posix/FreeTypeText.cpp) beside the X11 backend's (Xft,
+// The Wayland backend's text (platform/posix/text/FreeTypeText.cpp) beside the X11 backend's (Xft,
 // platform/x11/X11Draw.cpp) on a real X server: the settings dialog's words, in its fonts,
 // measure the same and leave the same pixels. Run by xft_comparison.sh under an Xvfb of its
 // own, whose 24-bit visual reports no sub-pixel order, so Xft draws grey as FreeTypeText does.
 #include <gtest/gtest.h>  // before the X headers, whose None and Bool macros it would meet
 
-#include "platform/posix/FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 #include "../../unit/DialogLayoutTexts.h"
 #include "platform/x11/X11Internal.h"
 

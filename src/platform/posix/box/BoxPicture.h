@@ -4,7 +4,7 @@
 // rules for which pixels a line or an arc covers; text is FreeTypeText's, which matches Xft.
 #pragma once
 
-#include "platform/posix/BoxLayout.h"
+#include "platform/posix/box/BoxLayout.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // point, and the stop mark's disc and strokes come out as the X server's.
 #include "BoxPicture.h"
 
-#include "FreeTypeText.h"
+#include "platform/posix/text/FreeTypeText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The headless raw settings store: the text a settings file would hold, kept in memory, read
-// and written by the same store rules as the Linux program's file (posix/SettingsStore), so
+// and written by the same store rules as the Linux program's file (posix/settings/SettingsStore), so
 // the program's tests run on the rules its users get. Nothing persists beyond the process.
 #include "HeadlessSettings.h"
 

@@ -25,6 +25,16 @@ file(INSTALL "${made}/saver_prism-chorus" DESTINATION "${prefix}/libexec/xsecure
 set(PROJECT_VERSION "${PRISM_VERSION}")
 configure_file("${PRISM_PACKAGING_DIR}/prism-chorus.6.in" "${made}/prism-chorus.6" @ONLY)
 configure_file("${PRISM_PACKAGING_DIR}/debian/changelog.in" "${made}/changelog" @ONLY)
+# The licence's terms come from LICENSE, the one copy of them in the source, as the
+# machine-readable copyright format writes a paragraph: each line indented by a space, an
+# empty line as " .". What LICENSE says above its terms (the title and the copyright line) is
+# stated in the file's own fields.
+file(READ "${PRISM_PACKAGING_DIR}/../LICENSE" licence)
+string(REGEX REPLACE "^.*\nCopyright [^\n]*\n" "" terms "${licence}")
+string(STRIP "${terms}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+set(PRISM_LICENSE_TEXT " ${terms}")
 configure_file("${PRISM_PACKAGING_DIR}/debian/copyright.in" "${made}/copyright" @ONLY)
 file(INSTALL "${made}/copyright" DESTINATION "${prefix}/share/doc/prism-chorus")
 foreach(from IN ITEMS "${made}/prism-chorus.6" "${made}/changelog")

@@ -74,9 +74,17 @@ case_lintian() {
   zcat "$work/root/usr/share/doc/prism-chorus/changelog.gz" | grep -qF -- " -- $maintainer  " \
     || fail "the changelog's maintainer is not $maintainer"
   local copyright=$work/root/usr/share/doc/prism-chorus/copyright
+  # The licence's paragraph, unindented (" ." an empty line), holds LICENSE's terms: all that
+  # follows its copyright line.
+  local licence
+  licence=$(dirname "$0")/../../../LICENSE
+  awk '/^License: Expat$/ { n++; next } n == 2 { sub(/^ /, ""); if ($0 == ".") $0 = ""; print }' \
+    "$copyright" >"$work/terms.stated"
+  sed '1,/^Copyright /d' "$licence" | sed '/./,$!d' >"$work/terms.licence"
   head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
-    && grep -qx 'License: Expat' "$copyright" && grep -qF 'Permission is hereby granted, free of charge' "$copyright" \
-    || fail "the copyright file does not state the MIT licence: $(head -n 12 "$copyright")"
+    && [ "$(grep -cx 'License: Expat' "$copyright")" -eq 2 ] && [ -s "$work/terms.licence" ] \
+    && cmp -s "$work/terms.stated" "$work/terms.licence" \
+    || fail "the copyright file does not state LICENSE's terms: $(diff "$work/terms.licence" "$work/terms.stated" | head -n 8)"
   echo "ok: Maintainer and the changelog name the build's '$maintainer'; the copyright file states the MIT (Expat) licence"
 }
 

@@ -4,11 +4,11 @@
 // reads the folder at login sees the old entry or the new one, never a part.
 #include "IdleAutostart.h"
 
+#include "platform/posix/FileWrites.h"
 #include "platform/posix/hosts/HostArguments.h"
 #include "platform/posix/settings/PrivateFolder.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +22,6 @@ namespace {
 constexpr const char* EntryName = "/autostart/prism-chorus.desktop";
 // Larger than any entry we write; a larger file at our entry's name is not ours to compare.
 constexpr std::size_t LargestEntry = 64 * 1024;
-
-std::string SystemError(const std::string& what, const std::string& path) {
-    return "cannot " + what + " " + path + ": " + std::strerror(errno);
-}
 
 // The file's text, when it is a plain file we can read; false when it is absent.
 bool ReadEntry(const std::string& path, std::string& text) {
@@ -43,17 +39,6 @@ bool ReadEntry(const std::string& path, std::string& text) {
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
 bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, std::string& error) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = path.substr(0, slash);
@@ -61,23 +46,19 @@ bool ReplaceFile(const std::string& path, const std::string& text, mode_t mode, 
     std::string temporary = folder + "/.prism-chorus.desktop-XXXXXX";
     const int fd = mkstemp(&temporary[0]);
     if (fd < 0) {
-        error = SystemError("write", path);
+        error = Posix::CannotError("write", path);
         return false;
     }
-    bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    bool written = fchmod(fd, mode) == 0 && Posix::WriteAll(fd, text) && fsync(fd) == 0;
     const int writeErrno = errno;
     written = close(fd) == 0 && written;
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         errno = written ? errno : writeErrno;
-        error = SystemError("write", path);
+        error = Posix::CannotError("write", path);
         unlink(temporary.c_str());
         return false;
     }
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
+    Posix::SyncFolder(folder);
     return true;
 }
 
@@ -136,16 +117,8 @@ std::string AutostartEntry(const std::string& programPath, unsigned seconds) {
 AutostartOutcome WriteAutostart(const std::string& entry, const std::string& text, const std::string& idleText) {
     AutostartOutcome outcome;
     // A link (a dotfile manager's) stays a link: the file it names is the one replaced.
-    std::string path = entry;
-    struct stat link {};
-    if (lstat(entry.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(entry.c_str(), resolved) == nullptr) {
-            outcome.Message = SystemError("follow the link", entry);
-            return outcome;
-        }
-        path = resolved;
-    }
+    std::string path;
+    if (!Posix::LinkedFile(entry, path, outcome.Message)) return outcome;
     std::string old;
     const bool exists = ReadEntry(path, old);
     if (exists && old == text) {
@@ -175,7 +148,7 @@ AutostartOutcome RemoveAutostart(const std::string& path) {
     AutostartOutcome outcome;
     if (unlink(path.c_str()) != 0) {
         if (errno != ENOENT) {
-            outcome.Message = SystemError("remove", path);
+            outcome.Message = Posix::CannotError("remove", path);
             return outcome;
         }
         outcome.Ok = true;
@@ -197,14 +170,15 @@ int Autostart(bool off, unsigned seconds) {
     if (off) {
         outcome = RemoveAutostart(path);
     } else {
-        char program[PATH_MAX];
-        if (realpath("/proc/self/exe", program) == nullptr) {
-            std::fprintf(stderr, "prism-chorus: %s\n", SystemError("find", "this program").c_str());
+        std::string program;
+        if (!Posix::ThisProgram(program)) {
+            std::fprintf(stderr, "prism-chorus: %s\n", Posix::CannotError("find", "this program").c_str());
             return 1;
         }
         const std::string text = AutostartEntry(program, seconds);
         if (text.empty()) {
-            std::fprintf(stderr, "prism-chorus: the program's path '%s' cannot stand in an autostart entry\n", program);
+            std::fprintf(stderr, "prism-chorus: the program's path '%s' cannot stand in an autostart entry\n",
+                         program.c_str());
             return 1;
         }
         outcome = WriteAutostart(path, text, HostArguments::DurationText(seconds));

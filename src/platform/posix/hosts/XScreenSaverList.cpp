@@ -7,8 +7,9 @@
 // since the user's "selected:" counts entries from the top.
 #include "XScreenSaverList.h"
 
+#include "platform/posix/FileWrites.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,10 +202,6 @@ std::string AppendedAfter(const std::string& text, const std::vector<Line>& line
     return out;
 }
 
-std::string SystemError(const std::string& what, const std::string& path) {
-    return "cannot " + what + " " + path + ": " + std::strerror(errno);
-}
-
 // What a read saw of the file: the file itself (device and inode), its size and times, and
 // whose it is. Just before the rename the file must still look the same, or another program
 // (xscreensaver-settings saving the user's choice) wrote it after our read.
@@ -242,7 +239,7 @@ Read ReadFile(const std::string& path, std::string& text, Seen& seen, std::strin
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return Read::Absent;
-        error = SystemError("read", path);
+        error = Posix::CannotError("read", path);
         return Read::Failed;
     }
     struct stat info {};
@@ -258,7 +255,7 @@ Read ReadFile(const std::string& path, std::string& text, Seen& seen, std::strin
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = SystemError("read", path);
+            error = Posix::CannotError("read", path);
             close(fd);
             return Read::Failed;
         }
@@ -272,17 +269,6 @@ Read ReadFile(const std::string& path, std::string& text, Seen& seen, std::strin
     }
     close(fd);
     return Read::Ok;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 // The old file's extended attributes (its ACL among them) onto the new one. Some may not be
@@ -336,7 +322,7 @@ Replaced ReplaceFile(const std::string& path, const std::string& text, const See
     std::string temporary = path + ".prism-chorus-XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
-        error = SystemError("write", path) + " (no new file could be made in " + folder + ")";
+        error = Posix::CannotError("write", path) + " (no new file could be made in " + folder + ")";
         return Replaced::Failed;
     }
     mode_t mode = old.Mode;
@@ -351,7 +337,7 @@ Replaced ReplaceFile(const std::string& path, const std::string& text, const See
         if (geteuid() == 0 && stat(folder.c_str(), &place) == 0) GiveTo(fd, place.st_uid, place.st_gid);
     }
     // After the owner: a change of owner takes the set-id bits away.
-    bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    bool written = fchmod(fd, mode) == 0 && Posix::WriteAll(fd, text) && fsync(fd) == 0;
     const int writeErrno = errno;
     written = close(fd) == 0 && written;
     if (written && !StillAsRead(path, old, oldText)) {
@@ -360,16 +346,12 @@ Replaced ReplaceFile(const std::string& path, const std::string& text, const See
     }
     if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
         errno = written ? errno : writeErrno;
-        error = SystemError("write", path);
+        error = Posix::CannotError("write", path);
         unlink(temporary.c_str());
         return Replaced::Failed;
     }
     // The rename itself is on disk once the folder is.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
+    Posix::SyncFolder(folder);
     return Replaced::Done;
 }
 
@@ -437,16 +419,8 @@ Edit WithEntry(const std::string* userText, const std::string* systemText, const
 Outcome AddToUserList(const std::string& userFile, const std::string& systemFile, const std::string& programPath) {
     Outcome outcome;
     // A link (a dotfile manager's) stays a link: the file it names is the one replaced.
-    std::string path = userFile;
-    struct stat link {};
-    if (lstat(userFile.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(userFile.c_str(), resolved) == nullptr) {
-            outcome.Message = SystemError("follow the link", userFile);
-            return outcome;
-        }
-        path = resolved;
-    }
+    std::string path;
+    if (!Posix::LinkedFile(userFile, path, outcome.Message)) return outcome;
 
     // Another program may write the file while we do (xscreensaver-settings saves the user's
     // choice at any moment): its change is read again and the entry added to it, a few times
@@ -495,9 +469,9 @@ int AddThisProgram() {
     }
     // The program as installed: bin/prism-chorus is a link to it, and XScreenSaver should run
     // the file itself.
-    char program[PATH_MAX];
-    if (realpath("/proc/self/exe", program) == nullptr) {
-        std::fprintf(stderr, "prism-chorus: %s\n", SystemError("find", "this program").c_str());
+    std::string program;
+    if (!Posix::ThisProgram(program)) {
+        std::fprintf(stderr, "prism-chorus: %s\n", Posix::CannotError("find", "this program").c_str());
         return 1;
     }
     std::string folder = home;

@@ -17,6 +17,7 @@
 
 #include "PrivateFolder.h"
 #include "SettingsFormat.h"
+#include "platform/posix/FileWrites.h"
 
 namespace Posix {
 namespace {
@@ -29,25 +30,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string NameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Makes the rename itself durable; the new file is complete either way, so a failure here
-// is not worth reporting.
-void SyncFolder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
 
 
 // A second name for the unusable file by copying its bytes, for file systems without hard
@@ -72,7 +54,7 @@ bool CopyAside(const std::string& path, const std::string& bad, std::string& err
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) code = errno;
         if (got <= 0) break;
-        if (!WriteAll(to, std::string(buffer, static_cast<std::size_t>(got)))) {
+        if (!Posix::WriteAll(to, std::string(buffer, static_cast<std::size_t>(got)))) {
             code = errno;
             break;
         }
@@ -245,7 +227,7 @@ bool WriteSettingsFile(const std::string& linkOrFile, const std::string& text, b
         error = OsError("cannot create a file in", folder, errno);
         return false;
     }
-    bool written = WriteAll(fd, text) && fsync(fd) == 0;
+    bool written = Posix::WriteAll(fd, text) && fsync(fd) == 0;
     int code = errno;
     if (close(fd) != 0 && written) {
         written = false;
@@ -261,7 +243,7 @@ bool WriteSettingsFile(const std::string& linkOrFile, const std::string& text, b
         unlink(temporary.c_str());
         return false;
     }
-    SyncFolder(folder);
+    Posix::SyncFolder(folder);
     return true;
 }
 

@@ -1,11 +1,13 @@
 // The Wayland backend's arithmetic (platform/wayland/WaylandSizes.h): an output's logical place
-// with and without xdg-output, buffer sizes at the limits of wl_shm, when a scale change makes
-// the saver's buffers again, WM_SIZE's parameter for tall windows, and the pointer's size.
+// with and without xdg-output, buffer sizes at the limits of wl_shm, where a buffer lies in a
+// picture shown in place, when a scale change makes the saver's buffers again, WM_SIZE's
+// parameter for tall windows, and the pointer's size.
 #include "platform/wayland/WaylandSizes.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,47 @@ TEST(BufferForTest, SizesInDevicePixelsWithinWlShm) {
     EXPECT_FALSE(BufferFor(0, 720, 1));
     EXPECT_FALSE(BufferFor(1280, 0, 1));
     EXPECT_FALSE(BufferFor(1280, 720, 0));
+}
+
+// The band of a 1280x720 output (160 rows from row 280) in a file with a whole output's room
+// above and below it: the buffer starts 280 rows before the band's first pixel. A band placed
+// lower than the room reaches, or a buffer that would run past the file, has no place.
+struct InPlaceCase {
+    const char* name;
+    std::uint64_t pictureAt;
+    int row;
+    std::optional<std::uint64_t> expected;
+};
+
+class InPlaceOffsetTest : public ::testing::TestWithParam<InPlaceCase> {};
+
+constexpr std::uint64_t Row = 1280 * 4, Screen = Row * 720, Band = Row * 160, File = Screen + Band + Screen;
+
+TEST_P(InPlaceOffsetTest, PutsThePicturesRowsOnTheBuffersRows) {
+    const InPlaceCase& c = GetParam();
+    EXPECT_EQ(InPlaceOffset(c.pictureAt, c.row, Row, Screen, File), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Band, InPlaceOffsetTest,
+    ::testing::Values(
+        InPlaceCase{"InTheMiddle", Screen, 280, Screen - 280 * Row},
+        InPlaceCase{"AtTheTop", Screen, 0, Screen},
+        InPlaceCase{"AtTheLastRowTheRoomReaches", Screen, 720, 0},
+        InPlaceCase{"LowerThanTheRoomReaches", Screen, 721, std::nullopt},
+        // A part further into the picture: its own row, the same buffer.
+        InPlaceCase{"APartOfThePicture", Screen + 100 * Row, 380, Screen - 280 * Row},
+        // Above the buffer's top: the buffer starts further on, as long as it ends in the file.
+        InPlaceCase{"AboveTheTopWithinTheFile", Screen, -160, Screen + Band},
+        InPlaceCase{"AboveTheTopPastTheFile", Screen, -161, std::nullopt},
+        InPlaceCase{"PastTheFile", File + 4, 0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InPlaceOffsetTest, RefusesSizesThatCannotBeOne) {
+    EXPECT_FALSE(InPlaceOffset(Screen, 280, 0, Screen, File));
+    EXPECT_FALSE(InPlaceOffset(Screen, 280, Row, File + 1, File));
+    EXPECT_FALSE(InPlaceOffset(Screen, INT_MIN, Row, Screen, File));
+    EXPECT_FALSE(InPlaceOffset(Screen, INT_MAX, Row, Screen, File));
 }
 
 // One scale change, step by step, as compositors tell it: buffers are made once, when the

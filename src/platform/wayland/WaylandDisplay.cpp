@@ -286,6 +286,7 @@ void Disconnect() {
     Outputs().clear();
     notesId = 0;
     ReleaseFractional();
+    ReleaseSharedPools();
     if (g.RelativePointers) zwp_relative_pointer_manager_v1_destroy(g.RelativePointers);
     if (g.Decorations) zxdg_decoration_manager_v1_destroy(g.Decorations);
     if (g.OutputManager) zxdg_output_manager_v1_destroy(g.OutputManager);

@@ -102,6 +102,7 @@ struct Buffer {
 };
 
 struct WindowInfo;
+struct SharedPicture;
 
 struct Surface {
     WindowInfo* Window = nullptr;
@@ -129,6 +130,12 @@ struct Surface {
     int PreferredScale = 0;
     bool Viewported = false;
     std::uint64_t DisagreeingSince = 0;  // a saver's: when its size and scale parted, 0 when they agree
+    // A saver's picture shown in place (WaylandSharedPixels.cpp) rather than through Buffers:
+    // the buffer made for it (gone once the picture is freed), which picture, where in its file.
+    bool InPlaceShown = false;
+    wl_buffer* InPlace = nullptr;
+    const SharedPicture* InPlaceFrom = nullptr;
+    std::size_t InPlaceOffset = 0;
 };
 
 enum class Kind { App, Saver, Dialog, Hint, Box };
@@ -192,6 +199,18 @@ void SurfaceEnteredOutput(Surface& surface, wl_output* output);
 void SetUpBuffers(Surface& surface);
 void DestroyBuffers(Surface& surface);
 void ScheduleCommit(Surface& surface);
+
+// ---- pictures the compositor reads in place (WaylandSharedPixels.cpp) -------------------
+// Shows the parts of a saver's picture made by AllocatePixels straight from its memory, where
+// its rows can be the surface's rows; false (nothing done) where they cannot.
+bool PresentInPlace(Surface& surface, const std::uint32_t* pixels, int stride, const std::vector<Platform::Rect>& parts,
+                    int x, int y);
+// Row `row` of what the surface shows in place, where it lies in a picture still held.
+bool RowShownInPlace(const Surface& surface, int row, const std::uint32_t*& pixels);
+// The surface shows its own buffers again, or none.
+void ForgetInPlace(Surface& surface);
+// Lets go of the pictures' pools, when the connection is closed.
+void ReleaseSharedPools();
 
 // ---- fractional scales (WaylandFractional.cpp) ------------------------------------------
 // Binds the fractional-scale manager or the viewporter; false for any other global.

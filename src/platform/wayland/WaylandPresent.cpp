@@ -2,13 +2,13 @@
 // writes the changed parts into a buffer the compositor has let go of (the newest one when it
 // may, else the other, first brought up to date from the newest), marks them as damage, and
 // commits only once the compositor has called back for the last frame: an output that shows
-// nothing asks for no new frame.
+// nothing asks for no new frame. The saver's band is shown in place instead where it can be
+// (WaylandSharedPixels.cpp), and the two buffers stay as they were, untouched.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
 #include "platform/posix/text/FreeTypeText.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ bool Paced(const Surface& surface) { return surface.Window == nullptr || surface
 void Commit(Surface& surface) {
     surface.CommitWanted = false;
     if (surface.Current < 0) return;
-    surface.Buffers[surface.Current].Busy = true;
+    if (!surface.InPlaceShown) surface.Buffers[surface.Current].Busy = true;
     if (Paced(surface)) {
         surface.Frame = wl_surface_frame(surface.Proxy);
         wl_callback_add_listener(surface.Frame, &FrameListener, &surface);
@@ -124,9 +124,31 @@ Buffer& Target(Surface& surface) {
     return spare;
 }
 
+// From a picture shown in place back to the surface's own buffers, which have not followed it:
+// new ones take what is shown, black but for the rows of the picture still held.
+void LeaveInPlace(Surface& surface) {
+    const Buffer& shape = surface.Buffers[0];
+    const WaylandSizes::BufferSize size{shape.Width, shape.Height, shape.Width * 4, shape.Bytes};
+    for (Buffer& buffer : surface.Buffers) {
+        wl_buffer_destroy(buffer.Proxy);
+        munmap(buffer.Pixels, buffer.Bytes);
+        buffer = Buffer{};
+        const std::uint32_t* shown = nullptr;
+        if (!MakeBuffer(buffer, size)) continue;
+        for (int row = 0; row < buffer.Height; ++row)
+            if (RowShownInPlace(surface, row, shown))
+                std::memcpy(buffer.Pixels + static_cast<std::size_t>(row) * buffer.Width, shown,
+                            static_cast<std::size_t>(buffer.Width) * 4);
+    }
+    ForgetInPlace(surface);
+    surface.Current = 0;
+    if (!surface.Buffers[0].Proxy || !surface.Buffers[1].Proxy) DestroyBuffers(surface);
+}
+
 }  // namespace
 
 void DestroyBuffers(Surface& surface) {
+    ForgetInPlace(surface);
     for (Buffer& buffer : surface.Buffers) {
         if (buffer.Proxy) wl_buffer_destroy(buffer.Proxy);
         if (buffer.Pixels) munmap(buffer.Pixels, buffer.Bytes);
@@ -205,16 +227,13 @@ void ScheduleCommit(Surface& surface) {
 namespace WaylandPlatform {
 using namespace WaylandBackend;
 
-std::uint32_t* AllocatePixels(std::size_t count) {
-    return static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t)));
-}
-
-void FreePixels(std::uint32_t* pixels, std::size_t) { std::free(pixels); }
-
 void PresentPixelRects(Handle window, const std::uint32_t* pixels, int stride, const std::vector<Rect>& sources,
                        int x, int y) {
     Surface* surface = NotesSurface(window);
     if (!surface || surface->Current < 0 || Lost()) return;
+    if (PresentInPlace(*surface, pixels, stride, sources, x, y)) return;
+    if (surface->InPlaceShown) LeaveInPlace(*surface);
+    if (surface->Current < 0) return;
     Buffer& target = Target(*surface);
     Buffer& other = surface->Buffers[&target == &surface->Buffers[0] ? 1 : 0];
     // A dialog's client area lies below our title strip, where we draw one.

@@ -1,7 +1,7 @@
 // Plain arithmetic of the Wayland backend, kept free of Wayland so that the unit tests hold it:
 // an output's logical place and size from what it told, the saver's buffer sizes (only sizes
-// the protocol can carry), when a saver surface's buffers are made again, WM_SIZE's parameter,
-// and the pointer theme's size. Integer scales only: a fractional scale would come in here.
+// the protocol can carry), where a buffer lies in a picture shown in place, when a saver
+// surface's buffers are made again, WM_SIZE's parameter, and the pointer theme's size. Integer scales only: a fractional scale would come in here.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +58,20 @@ inline std::optional<BufferSize> BufferFor(int width, int height, int scale) {
     const std::uint64_t stride = w * 4, bytes = stride * h;
     if (bytes > static_cast<std::uint64_t>(INT32_MAX)) return std::nullopt;
     return BufferSize{static_cast<int>(w), static_cast<int>(h), static_cast<int>(stride), static_cast<std::size_t>(bytes)};
+}
+
+// Where a surface's buffer starts in a picture's file (WaylandSharedPixels.cpp) so that the
+// picture's rows are its rows: the presented pixel at byte `pictureAt` of the file lands `row`
+// rows down the buffer (above its top where negative). None where the buffer would begin before
+// the file or end past it.
+inline std::optional<std::uint64_t> InPlaceOffset(std::uint64_t pictureAt, int row, std::uint64_t rowBytes,
+                                                  std::uint64_t bufferBytes, std::uint64_t fileBytes) {
+    if (rowBytes == 0 || rowBytes > static_cast<std::uint64_t>(INT32_MAX) || pictureAt > fileBytes ||
+        bufferBytes > fileBytes || fileBytes > static_cast<std::uint64_t>(INT64_MAX / 2))
+        return std::nullopt;
+    const std::int64_t offset = static_cast<std::int64_t>(pictureAt) - std::int64_t{row} * static_cast<std::int64_t>(rowBytes);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > fileBytes - bufferBytes) return std::nullopt;
+    return static_cast<std::uint64_t>(offset);
 }
 
 enum class Rebuild {

@@ -64,11 +64,15 @@ case_scale_change_followed() {
   read -r top bottom < <(lit_rows "$shot")
   echo "ok: after the change to scale 2 the notes are $((bottom - top + 1)) rows tall, in rows $top-$bottom"
   expect_notes_on HEADLESS-1 scale-2
-  local made
-  made=$(tail -n +$((before + 1)) "$log" | grep -o -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [0-9]*, [0-9]*, [0-9]*' |
+  # The surface's own buffers start at their pool's first byte; a buffer further into its pool
+  # is the band's memory, shown in place, made again for each new band.
+  local made in_place
+  made=$(tail -n +$((before + 1)) "$log" | grep -o -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, [0-9]*, [0-9]*' |
     sed 's/.*, \([0-9]*\), \([0-9]*\)$/\1x\2/' | tr '\n' ' ')
   [ "$made" = "1280x2160 1280x2160 " ] || fail "for one scale change the saver made the buffers: ${made:-none}"
-  echo "ok: one pair of 1280x2160 buffers for the change"
+  in_place=$(tail -n +$((before + 1)) "$log" | grep -c -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, [1-9][0-9]*, 1280, 2160,') || true
+  [ "$in_place" -ge 1 ] || fail "after the change the band was not shown in place"
+  echo "ok: one pair of 1280x2160 buffers for the change, and the new band shown in place ($in_place buffers)"
   end_with_sigterm
 }
 

@@ -7,7 +7,7 @@
 // room costs nothing anywhere. A frame is drawn straight into what the surface shows; the
 // contract lets a display read a part being drawn over, and every changed part is damaged
 // again with its frame. Small pictures, pictures made before we know an output, and any other
-// window's pictures go through the two buffers of WaylandPresent.cpp, as before.
+// window's pictures go through the two buffers of WaylandPresent.cpp.
 #include "WaylandInternal.h"
 
 #include <algorithm>

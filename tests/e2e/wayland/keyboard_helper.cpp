@@ -14,12 +14,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "input_steps.h"
 #include "virtual-keyboard-client-protocol.h"
 
 namespace {
@@ -35,11 +34,7 @@ constexpr char Keymap[] =
     "  xkb_symbols { include \"pc+us+inet(evdev)\" };\n"
     "};\n";
 
-struct Named {
-    const char* name;
-    std::uint32_t code;
-};
-constexpr Named Keys[] = {{"esc", KEY_ESC},          {"tab", KEY_TAB},       {"enter", KEY_ENTER},
+const std::vector<InputSteps::Named> Keys = {{"esc", KEY_ESC},          {"tab", KEY_TAB},       {"enter", KEY_ENTER},
                           {"space", KEY_SPACE},      {"shift", KEY_LEFTSHIFT}, {"ctrl", KEY_LEFTCTRL},
                           {"alt", KEY_LEFTALT},      {"a", KEY_A},           {"x", KEY_X},
                           {"z", KEY_Z}};
@@ -61,45 +56,10 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemove};
 
-std::uint32_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
-
-void Sleep(long ms) {
-    const timespec pause{static_cast<time_t>(ms / 1000), ms % 1000 * 1000000L};
-    nanosleep(&pause, nullptr);
-}
-
-struct Step {
-    std::string verb;
-    std::uint32_t code = 0;
-    long ms = 0;
-};
-
-bool ParseSteps(const std::vector<std::string>& args, std::vector<Step>& steps) {
-    for (std::size_t i = 0; i < args.size();) {
-        Step step;
-        step.verb = args[i++];
-        if (i >= args.size()) return false;
-        const std::string value = args[i++];
-        if (step.verb == "pause") {
-            char* end = nullptr;
-            step.ms = std::strtol(value.c_str(), &end, 10);
-            if (end == value.c_str() || *end != '\0' || step.ms < 0) return false;
-        } else if (step.verb == "key" || step.verb == "press" || step.verb == "release") {
-            bool known = false;
-            for (const Named& key : Keys)
-                if (value == key.name) step.code = key.code, known = true;
-            if (!known) return false;
-        } else {
-            return false;
-        }
-        steps.push_back(step);
-    }
-    return !steps.empty();
-}
+const std::vector<InputSteps::Verb> Verbs = {{"key", InputSteps::Takes::Key},
+                                              {"press", InputSteps::Takes::Key},
+                                              {"release", InputSteps::Takes::Key},
+                                              {"pause", InputSteps::Takes::Numbers, 1}};
 
 // The keymap goes to the compositor as a descriptor it maps: an anonymous file holding the text
 // and its closing NUL.
@@ -116,8 +76,8 @@ int KeymapFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<Step> steps;
-    if (!ParseSteps(std::vector<std::string>(argv + 1, argv + argc), steps)) {
+    std::vector<InputSteps::Step> steps;
+    if (!InputSteps::Read(std::vector<std::string>(argv + 1, argv + argc), Verbs, {}, Keys, steps)) {
         std::fprintf(stderr,
                      "usage: keyboard_helper STEP...\n"
                      "  key NAME | press NAME | release NAME | pause MS\n"
@@ -146,16 +106,16 @@ int main(int argc, char** argv) {
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, keymap, sizeof Keymap);
     bool connected = wl_display_roundtrip(display) >= 0;
     close(keymap);
-    Sleep(SettleMs);
+    InputSteps::Sleep(SettleMs);
 
     auto send = [&](std::uint32_t code, std::uint32_t state) {
-        zwp_virtual_keyboard_v1_key(keyboard, NowMs(), code, state);
+        zwp_virtual_keyboard_v1_key(keyboard, InputSteps::NowMs(), code, state);
         return wl_display_roundtrip(display) >= 0;
     };
-    for (const Step& step : steps) {
+    for (const InputSteps::Step& step : steps) {
         if (!connected) break;
         if (step.verb == "pause") {
-            Sleep(step.ms);
+            InputSteps::Sleep(static_cast<long>(step.value[0]));
             continue;
         }
         if (step.verb != "release") connected = send(step.code, WL_KEYBOARD_KEY_STATE_PRESSED);

@@ -10,21 +10,17 @@
 #include <wayland-client.h>
 
 #include <linux/input-event-codes.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "input_steps.h"
 #include "virtual-pointer-client-protocol.h"
 
 namespace {
-
-constexpr int AwaitPolls = 2000, AwaitPollMs = 10;  // 20 s at most
 
 struct Globals {
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
@@ -43,57 +39,20 @@ void OnGlobal(void* data, wl_registry* registry, std::uint32_t name, const char*
 void OnGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener RegistryListener = {OnGlobal, OnGlobalRemove};
 
-std::uint32_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-}
+const std::vector<InputSteps::Verb> Verbs = {
+    {"move", InputSteps::Takes::Numbers, 2},  {"motion_absolute", InputSteps::Takes::Numbers, 4},
+    {"button", InputSteps::Takes::Button},    {"press", InputSteps::Takes::Button},
+    {"release", InputSteps::Takes::Button},   {"pause", InputSteps::Takes::Numbers, 1},
+    {"await", InputSteps::Takes::File}};
+const std::vector<InputSteps::Named> Buttons = {{"left", BTN_LEFT}, {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE}};
 
-bool ParseButton(const std::string& name, std::uint32_t& code) {
-    if (name == "left") code = BTN_LEFT;
-    else if (name == "right") code = BTN_RIGHT;
-    else if (name == "middle") code = BTN_MIDDLE;
-    else return false;
-    return true;
-}
-
-bool ParseNumber(const char* text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0';
-}
-
-struct Step {
-    std::string verb, file;
-    double value[4] = {0, 0, 0, 0};
-    std::uint32_t button = 0;
-};
-
-// Reads every step before anything is sent: a mistyped step must not leave half a gesture done.
-bool ParseSteps(const std::vector<std::string>& args, std::vector<Step>& steps) {
-    std::size_t i = 0;
-    while (i < args.size()) {
-        Step step;
-        step.verb = args[i++];
-        int numbers = 0;
-        if (step.verb == "move") numbers = 2;
-        else if (step.verb == "motion_absolute") numbers = 4;
-        else if (step.verb == "pause") numbers = 1;
-        else if (step.verb == "await") {
-            if (i >= args.size()) return false;
-            step.file = args[i++];
-        }
-        else if (step.verb == "button" || step.verb == "press" || step.verb == "release") {
-            if (i >= args.size() || !ParseButton(args[i++], step.button)) return false;
-        } else return false;
-        for (int n = 0; n < numbers; ++n)
-            if (i >= args.size() || !ParseNumber(args[i++].c_str(), step.value[n])) return false;
-        if (step.verb == "pause" && step.value[0] < 0) return false;
-        if (step.verb == "motion_absolute" &&
-            (step.value[0] < 0 || step.value[1] < 0 || step.value[2] <= 0 || step.value[3] <= 0)) return false;
-        steps.push_back(step);
+bool ReadSteps(const std::vector<std::string>& args, std::vector<InputSteps::Step>& steps) {
+    if (!InputSteps::Read(args, Verbs, Buttons, {}, steps)) return false;
+    for (const InputSteps::Step& step : steps) {
+        const double* v = step.value;
+        if (step.verb == "motion_absolute" && (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)) return false;
     }
-    return !steps.empty();
+    return true;
 }
 
 int Usage() {
@@ -107,8 +66,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<Step> steps;
-    if (!ParseSteps(std::vector<std::string>(argv + 1, argv + argc), steps)) return Usage();
+    std::vector<InputSteps::Step> steps;
+    if (!ReadSteps(std::vector<std::string>(argv + 1, argv + argc), steps)) return Usage();
 
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
@@ -131,38 +90,31 @@ int main(int argc, char** argv) {
         return wl_display_roundtrip(display) >= 0;
     };
     bool connected = true;
-    for (const Step& step : steps) {
+    for (const InputSteps::Step& step : steps) {
         const double* v = step.value;
         if (step.verb == "pause") {
-            const long long ms = static_cast<long long>(v[0]);
-            const timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000 * 1000000)};
-            nanosleep(&pause, nullptr);
+            InputSteps::Sleep(static_cast<long>(v[0]));
             continue;
         }
         if (step.verb == "await") {
-            // The test says when it is ready for the next step; the device stays as it is.
-            const timespec poll{0, AwaitPollMs * 1000000L};
-            int polls = 0;
-            while (access(step.file.c_str(), F_OK) != 0 && polls++ < AwaitPolls) nanosleep(&poll, nullptr);
-            if (access(step.file.c_str(), F_OK) != 0) {
-                std::fprintf(stderr, "pointer_helper: %s did not appear\n", step.file.c_str());
-                return 1;
-            }
-            continue;
+            // The device stays as it is while the test gets ready.
+            if (InputSteps::Await(step.file)) continue;
+            std::fprintf(stderr, "pointer_helper: %s did not appear\n", step.file.c_str());
+            return 1;
         }
         if (step.verb == "move") {
-            zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_double(v[0]), wl_fixed_from_double(v[1]));
+            zwlr_virtual_pointer_v1_motion(pointer, InputSteps::NowMs(), wl_fixed_from_double(v[0]), wl_fixed_from_double(v[1]));
         } else if (step.verb == "motion_absolute") {
-            zwlr_virtual_pointer_v1_motion_absolute(pointer, NowMs(), static_cast<std::uint32_t>(v[0]),
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, InputSteps::NowMs(), static_cast<std::uint32_t>(v[0]),
                                                     static_cast<std::uint32_t>(v[1]), static_cast<std::uint32_t>(v[2]),
                                                     static_cast<std::uint32_t>(v[3]));
         } else {
             // A click is two frames, as a real button reports its press and its release apart.
             if (step.verb != "release")
-                zwlr_virtual_pointer_v1_button(pointer, NowMs(), step.button, WL_POINTER_BUTTON_STATE_PRESSED);
+                zwlr_virtual_pointer_v1_button(pointer, InputSteps::NowMs(), step.code, WL_POINTER_BUTTON_STATE_PRESSED);
             if (step.verb == "button" && !(connected = commit())) break;
             if (step.verb != "press")
-                zwlr_virtual_pointer_v1_button(pointer, NowMs(), step.button, WL_POINTER_BUTTON_STATE_RELEASED);
+                zwlr_virtual_pointer_v1_button(pointer, InputSteps::NowMs(), step.code, WL_POINTER_BUTTON_STATE_RELEASED);
         }
         if (!(connected = commit())) break;
     }

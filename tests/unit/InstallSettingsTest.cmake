@@ -1,0 +1,23 @@
+# The settings handed to the install script come back as they were set, whatever they hold:
+# run with cmake -DSOURCE=<source folder> -DWORK=<scratch folder> -P.
+include(${SOURCE}/packaging/InstallSettings.cmake)
+
+set(maintainer "Zoë \"Q\" O\\Brien \${HOME} @PRISM_VERSION@; x <zq@example.invalid>")
+set(folder "/home/a b/it's; \"here\"\\")
+set(page "https://www.example.com/prism-chorus?a=1&b=[2]")
+set(empty "")
+prism_install_settings(code MAINTAINER=maintainer FOLDER=folder PAGE=page EMPTY=empty)
+file(WRITE "${WORK}/settings.cmake" "${code}")
+foreach(name IN ITEMS MAINTAINER FOLDER PAGE EMPTY)
+  unset(${name})
+endforeach()
+include("${WORK}/settings.cmake")
+foreach(pair IN ITEMS MAINTAINER=maintainer FOLDER=folder PAGE=page EMPTY=empty)
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 variable)
+  if(NOT DEFINED ${name} OR NOT "${${name}}" STREQUAL "${${variable}}")
+    message(FATAL_ERROR "${name} came back as [${${name}}], not [${${variable}}]")
+  endif()
+  message(STATUS "ok: ${name} came back as [${${name}}]")
+endforeach()

@@ -23,7 +23,7 @@ kwin_saver() {  # [arguments]
 case_kwin_covers_outputs_and_keys() {
   kwin_start 1280x720 2
   kwin_terminal
-  kwin_saver
+  kwin_saver WAYLAND_DEBUG=1 /s
   expect_notes_on Virtual-0 notes
   expect_black Virtual-1 second-output
   local moved later
@@ -33,6 +33,12 @@ case_kwin_covers_outputs_and_keys() {
   echo "ok: the notes fly ($moved pixels changed between two looks)"
   fake_input key x
   expect_exit_0 "$saver" 3000 "saver after the key x"
+  # Each surface's own buffers start at their pool's first byte: one pair for each output, made
+  # once (KWin tells the surfaces their scale, 1, just after their first configure).
+  local made
+  made=$(grep -c -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, ' "$prism_log") || true
+  [ "$made" = 4 ] || fail "for two outputs the saver made $made buffers of its own, not a pair each"
+  echo "ok: one pair of buffers for each output"
   sleep 0.5
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
   echo "ok: the terminal got none of the keys"

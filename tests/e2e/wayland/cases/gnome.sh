@@ -75,7 +75,9 @@ key tab|key x
 TABLE
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
   echo "ok: the terminal got none of the keys"
-  gnome_input key z
+  # A new input session's first key reaches a client as already held (see gnome_input.py): the
+  # keyboard is woken first, as a person's first key after a while would be taken anyway.
+  gnome_input wake key z
   wait_until 3000 eval '[ "$(typed)" = z ]' || fail "after the saver the terminal got '$(typed)', not 'z'"
   echo "ok: after the saver the terminal has the keyboard again"
   [ ${#wrong[@]} -eq 0 ] || fail "wrong: $(IFS=';'; echo "${wrong[*]}")"

@@ -4,6 +4,8 @@
 // buffer scale 1, which the viewport shows at the surface's logical size. Whole scales and
 // compositors without these protocols keep the whole-scale buffers. Dialogs keep whole scales
 // too: their canvas draws at whole scales only, so the compositor shrinks them from the next one.
+// The viewport also stretches one black pixel over a saver's surface that shows nothing else,
+// wherever the compositor offers viewports (WaylandPresent.cpp).
 #include "WaylandInternal.h"
 
 #include "fractional-scale-v1-client.h"
@@ -57,7 +59,17 @@ void WatchFractional(Surface& surface) {
     if (!manager || !viewporter || surface.Fractional) return;
     surface.Fractional = wp_fractional_scale_manager_v1_get_fractional_scale(manager, surface.Proxy);
     wp_fractional_scale_v1_add_listener(surface.Fractional, &FractionalListener, &surface);
-    surface.Viewport = wp_viewporter_get_viewport(viewporter, surface.Proxy);
+    if (!surface.Viewport) surface.Viewport = wp_viewporter_get_viewport(viewporter, surface.Proxy);
+}
+
+bool StretchOverSurface(Surface& surface, int border) {
+    if (!viewporter) return false;
+    if (!surface.Viewport) surface.Viewport = wp_viewporter_get_viewport(viewporter, surface.Proxy);
+    const wl_fixed_t inside = wl_fixed_from_int(border), side = wl_fixed_from_int(1);
+    wp_viewport_set_source(surface.Viewport, inside, inside, side, side);
+    wp_viewport_set_destination(surface.Viewport, surface.Width, surface.Height);
+    surface.Viewported = true;  // the surface's next buffers of its own size unset both again
+    return true;
 }
 
 void ForgetFractional(Surface& surface) {
@@ -78,6 +90,10 @@ bool FractionalBuffers(Surface& surface, int& width, int& height) {
     } else if (surface.Viewported) {
         wp_viewport_set_destination(surface.Viewport, -1, -1);  // the buffer scale rules again
     }
+    if (surface.Viewported) {
+        const wl_fixed_t unset = wl_fixed_from_int(-1);  // the whole buffer, where a black pixel was
+        wp_viewport_set_source(surface.Viewport, unset, unset, unset, unset);
+    }
     surface.Viewported = fractional;
     return fractional;
 }
@@ -87,9 +103,9 @@ bool DrawsFractional(const Surface& surface) {
 }
 
 bool FractionalBuffersFit(const Surface& surface) {
-    return surface.Viewported && surface.Buffers[0].Proxy &&
-           surface.Buffers[0].Width == DevicePixels(surface.Width, surface.PreferredScale) &&
-           surface.Buffers[0].Height == DevicePixels(surface.Height, surface.PreferredScale);
+    return surface.Viewported && surface.Current >= 0 &&
+           surface.MadeWidth == DevicePixels(surface.Width, surface.PreferredScale) &&
+           surface.MadeHeight == DevicePixels(surface.Height, surface.PreferredScale);
 }
 
 namespace {

@@ -118,6 +118,10 @@ struct Surface {
     bool Configured = false;
     int Width = 0, Height = 0;  // logical, as configured
     int Scale = 1;              // of the buffers
+    // The device pixels the buffers were made for. A saver's surface that shows only black has
+    // one black pixel stretched over it by its viewport, where the compositor offers viewports:
+    // a whole output's worth of zeros would cost the compositor that much memory.
+    int MadeWidth = 0, MadeHeight = 0;
     Buffer Buffers[2];
     int Current = -1;           // the buffer with the newest picture
     wl_callback* Frame = nullptr;
@@ -219,6 +223,9 @@ bool BindFractional(wl_registry* registry, std::uint32_t id, const char* interfa
 void ReleaseFractional();
 // A saver's surface follows the compositor's preferred scale where both are offered.
 void WatchFractional(Surface& surface);
+// Shows one pixel of the surface's next buffer, `border` pixels in from its corner, stretched
+// over the whole surface; false (nothing done) where the compositor offers no viewports.
+bool StretchOverSurface(Surface& surface, int border);
 void ForgetFractional(Surface& surface);
 // The buffer size at a fractional preferred scale, with the viewport set to show it at the
 // surface's logical size; false (and the viewport unset) at a whole scale or without one.

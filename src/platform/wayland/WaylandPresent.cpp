@@ -3,7 +3,8 @@
 // may, else the other, first brought up to date from the newest), marks them as damage, and
 // commits only once the compositor has called back for the last frame: an output that shows
 // nothing asks for no new frame. The saver's band is shown in place instead where it can be
-// (WaylandSharedPixels.cpp), and the two buffers stay as they were, untouched.
+// (WaylandSharedPixels.cpp), and the two buffers stay as they were, untouched. A saver's surface
+// that shows only black (another output's) has one small black buffer, stretched over it.
 #include "WaylandInternal.h"
 #include "platform/Messages.h"
 #include "platform/posix/text/FreeTypeText.h"
@@ -124,6 +125,33 @@ Buffer& Target(Surface& surface) {
     return spare;
 }
 
+// Shows the surface's first buffer whole, at once.
+void ShowFirst(Surface& surface, int bufferScale) {
+    wl_surface_set_buffer_scale(surface.Proxy, bufferScale);
+    surface.Current = 0;
+    const Buffer& first = surface.Buffers[0];
+    wl_surface_attach(surface.Proxy, first.Proxy, 0, 0);
+    wl_surface_damage_buffer(surface.Proxy, 0, 0, first.Width, first.Height);
+    if (surface.Frame) {
+        wl_callback_destroy(surface.Frame);
+        surface.Frame = nullptr;
+    }
+    Commit(surface);
+    Flush();
+}
+
+// A surface that shows only black: the middle pixel of a small black buffer, which its viewport
+// stretches over it. The border keeps black whatever a renderer that filters the stretched
+// pixel blends with at the surface's edges (sway's software renderer blends with what lies
+// outside the buffer: a single pixel would leave a grey edge).
+constexpr int BlackBorder = 1;
+
+void ShowBlack(Surface& surface) {
+    constexpr int side = 2 * BlackBorder + 1;
+    if (!MakeBuffer(surface.Buffers[0], WaylandSizes::BufferSize{side, side, side * 4, side * side * 4})) return;
+    ShowFirst(surface, 1);
+}
+
 // From a picture shown in place back to the surface's own buffers, which have not followed it:
 // new ones take what is shown, black but for the rows of the picture still held.
 void LeaveInPlace(Surface& surface) {
@@ -155,6 +183,7 @@ void DestroyBuffers(Surface& surface) {
         buffer = Buffer{};
     }
     surface.Current = -1;
+    surface.MadeWidth = surface.MadeHeight = 0;
 }
 
 Surface* PictureSurface(WindowInfo& window) {
@@ -185,6 +214,12 @@ void SetUpBuffers(Surface& surface) {
                                  : WaylandSizes::BufferFor(surface.Width, surface.Height, scale);
     if (!size) return;
     const int width = size->Width, height = size->Height;
+    if (saver && !surface.Picture && StretchOverSurface(surface, BlackBorder)) {
+        ShowBlack(surface);
+        surface.MadeWidth = width;
+        surface.MadeHeight = height;
+        return;
+    }
     for (Buffer& buffer : surface.Buffers) {
         if (!MakeBuffer(buffer, *size)) {
             DestroyBuffers(surface);
@@ -194,17 +229,10 @@ void SetUpBuffers(Surface& surface) {
         std::fill(buffer.Pixels, buffer.Pixels + static_cast<std::size_t>(width) * height, window->Background);
         PaintTitleStrip(*window, surface, buffer.Pixels);
     }
+    surface.MadeWidth = width;
+    surface.MadeHeight = height;
     // Sharp at any scale: one buffer pixel to each device pixel.
-    wl_surface_set_buffer_scale(surface.Proxy, fractional ? 1 : scale);
-    surface.Current = 0;
-    wl_surface_attach(surface.Proxy, surface.Buffers[0].Proxy, 0, 0);
-    wl_surface_damage_buffer(surface.Proxy, 0, 0, width, height);
-    if (surface.Frame) {
-        wl_callback_destroy(surface.Frame);
-        surface.Frame = nullptr;
-    }
-    Commit(surface);
-    Flush();
+    ShowFirst(surface, fractional ? 1 : scale);
     if (!saver) {
         // The framework composes the window again, at the new scale.
         window->NeedsPaint = true;

@@ -41,7 +41,7 @@ void FitBuffers(Surface& surface) {
         if (!FractionalBuffersFit(surface)) SetUpBuffers(surface);
         return;
     }
-    const WaylandSizes::Buffers made{surface.Buffers[0].Width, surface.Buffers[0].Height, surface.Scale};
+    const WaylandSizes::Buffers made{surface.MadeWidth, surface.MadeHeight, surface.Scale};
     switch (WaylandSizes::SaverRebuild(surface.Width, surface.Height, made, WaylandSizes::LogicalPlace(output->Facts),
                                        output->Scale)) {
     case WaylandSizes::Rebuild::None:

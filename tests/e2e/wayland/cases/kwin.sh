@@ -33,12 +33,14 @@ case_kwin_covers_outputs_and_keys() {
   echo "ok: the notes fly ($moved pixels changed between two looks)"
   fake_input key x
   expect_exit_0 "$saver" 3000 "saver after the key x"
-  # Each surface's own buffers start at their pool's first byte: one pair for each output, made
-  # once (KWin tells the surfaces their scale, 1, just after their first configure).
+  # Each surface's own buffers start at their pool's first byte: one pair for the notes' output,
+  # made once, and for the black one a 3x3 black buffer the viewport stretches over it (an
+  # output's worth of zeros would cost KWin as much memory).
   local made
-  made=$(grep -c -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, ' "$prism_log") || true
-  [ "$made" = 4 ] || fail "for two outputs the saver made $made buffers of its own, not a pair each"
-  echo "ok: one pair of buffers for each output"
+  made=$(grep -o -- '-> wl_shm_pool@[0-9]*\.create_buffer(new id wl_buffer@[0-9]*, 0, [0-9]*, [0-9]*' "$prism_log" |
+    sed 's/.*, \([0-9]*\), \([0-9]*\)$/\1x\2/' | sort | tr '\n' ' ')
+  [ "$made" = "1280x720 1280x720 3x3 " ] || fail "for two outputs the saver made these buffers of its own: ${made:-none}"
+  echo "ok: one pair of buffers for the notes' output, one black pixel stretched over the other"
   sleep 0.5
   [ -z "$(typed)" ] || fail "the terminal got '$(typed)' while the saver ran"
   echo "ok: the terminal got none of the keys"

@@ -152,15 +152,19 @@ void ShowBlack(Surface& surface) {
     ShowFirst(surface, 1);
 }
 
+void FreeBuffer(Buffer& buffer) {
+    if (buffer.Proxy) wl_buffer_destroy(buffer.Proxy);
+    if (buffer.Pixels) munmap(buffer.Pixels, buffer.Bytes);
+    buffer = Buffer{};
+}
+
 // From a picture shown in place back to the surface's own buffers, which have not followed it:
 // new ones take what is shown, black but for the rows of the picture still held.
 void LeaveInPlace(Surface& surface) {
     const Buffer& shape = surface.Buffers[0];
     const WaylandSizes::BufferSize size{shape.Width, shape.Height, shape.Width * 4, shape.Bytes};
     for (Buffer& buffer : surface.Buffers) {
-        wl_buffer_destroy(buffer.Proxy);
-        munmap(buffer.Pixels, buffer.Bytes);
-        buffer = Buffer{};
+        FreeBuffer(buffer);
         const std::uint32_t* shown = nullptr;
         if (!MakeBuffer(buffer, size)) continue;
         for (int row = 0; row < buffer.Height; ++row)
@@ -177,11 +181,7 @@ void LeaveInPlace(Surface& surface) {
 
 void DestroyBuffers(Surface& surface) {
     ForgetInPlace(surface);
-    for (Buffer& buffer : surface.Buffers) {
-        if (buffer.Proxy) wl_buffer_destroy(buffer.Proxy);
-        if (buffer.Pixels) munmap(buffer.Pixels, buffer.Bytes);
-        buffer = Buffer{};
-    }
+    for (Buffer& buffer : surface.Buffers) FreeBuffer(buffer);
     surface.Current = -1;
     surface.MadeWidth = surface.MadeHeight = 0;
 }

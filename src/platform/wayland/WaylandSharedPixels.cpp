@@ -6,8 +6,9 @@
 // compositor reads only the parts damaged once the surface has a picture of that size, so the
 // room costs nothing anywhere. A frame is drawn straight into what the surface shows; the
 // contract lets a display read a part being drawn over, and every changed part is damaged
-// again with its frame. Small pictures, pictures made before we know an output, and any other
-// window's pictures go through the two buffers of WaylandPresent.cpp.
+// again with its frame. Small pictures, pictures made before we know an output or while there
+// is no saver window, and any other window's pictures go through the two buffers of
+// WaylandPresent.cpp.
 #include "WaylandInternal.h"
 
 #include <algorithm>
@@ -92,6 +93,13 @@ std::unique_ptr<SharedPicture> MakePicture(std::size_t bytes) {
     return picture;
 }
 
+// Only a saver's pictures are shown in place: a dialog's, made anew for each paint, would get
+// a memory file for nothing.
+bool SaverMade() {
+    const auto& windows = Windows();
+    return std::any_of(windows.begin(), windows.end(), [](const auto& window) { return window->Saver; });
+}
+
 void ForgetBuffer(Surface& surface) {
     if (surface.InPlace) wl_buffer_destroy(surface.InPlace);
     surface.InPlace = nullptr;
@@ -163,7 +171,8 @@ using namespace WaylandBackend;
 
 std::uint32_t* AllocatePixels(std::size_t count) {
     const std::size_t bytes = count * sizeof(std::uint32_t);
-    if (count != 0 && bytes / sizeof(std::uint32_t) == count && bytes >= InPlaceFromBytes && G().Shm && !Lost())
+    if (count != 0 && bytes / sizeof(std::uint32_t) == count && bytes >= InPlaceFromBytes && G().Shm && !Lost() &&
+        SaverMade())
         if (std::unique_ptr<SharedPicture> picture = MakePicture(bytes)) {
             std::uint32_t* pixels = picture->Pixels;
             Pictures().emplace(reinterpret_cast<const char*>(pixels), std::move(picture));

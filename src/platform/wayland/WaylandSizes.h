@@ -1,7 +1,8 @@
 // Plain arithmetic of the Wayland backend, kept free of Wayland so that the unit tests hold it:
 // an output's logical place and size from what it told, the saver's buffer sizes (only sizes
 // the protocol can carry), where a buffer lies in a picture shown in place, when a saver
-// surface's buffers are made again, WM_SIZE's parameter, and the pointer theme's size. Integer scales only: a fractional scale would come in here.
+// surface's buffers are made again, WM_SIZE's parameter, and the pointer theme's size. Integer
+// scales only: a fractional scale would come in here.
 #pragma once
 
 #include <cstddef>

@@ -118,20 +118,8 @@ echo "ok: unblanking ends it"
 # The settings program lists it: typing its name in the list finds it, Return shows it.
 # A session bus of its own that starts no services: the desktop portals it would start mount
 # a file system in the home, which outlives the test.
-cat >"$work/session-bus.conf" <<'EOF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
+cp "$(dirname "$0")/../session-bus.conf" "$work/session-bus.conf"
+chmod 644 "$work/session-bus.conf"
 as_nobody "$home" dbus-run-session --config-file="$work/session-bus.conf" -- xscreensaver-settings \
   >"$work/settings.log" 2>&1 &
 started+=($!)

@@ -31,7 +31,6 @@ const std::vector<InputSteps::Named> Keys = {{"esc", KEY_ESC},     {"tab", KEY_T
                           {"space", KEY_SPACE}, {"shift", KEY_LEFTSHIFT}, {"ctrl", KEY_LEFTCTRL},
                           {"alt", KEY_LEFTALT}, {"super", KEY_LEFTMETA},  {"a", KEY_A},
                           {"x", KEY_X},         {"z", KEY_Z}};
-const std::vector<InputSteps::Named> Buttons = {{"left", BTN_LEFT}, {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE}};
 
 org_kde_kwin_fake_input* fakeInput = nullptr;
 std::uint32_t fakeInputVersion = 0;
@@ -65,7 +64,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     std::vector<InputSteps::Step> steps;
-    if (!InputSteps::Read(std::vector<std::string>(argv + 1, argv + argc), Verbs, Buttons, Keys, steps)) return Usage();
+    if (!InputSteps::Read(std::vector<std::string>(argv + 1, argv + argc), Verbs, InputSteps::Buttons, Keys, steps)) return Usage();
 
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {

@@ -33,19 +33,7 @@ gnome_start() {  # [mutter] [WxH...]
     XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1)
   # Buses that start no services on demand: the shell would otherwise wait for a dozen it can
   # do without here (calendars, accounts, portals, volume monitors), some 15 s.
-  cat >"$work/bus.conf" <<'CONF'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
+  cp "$(dirname "${BASH_SOURCE[0]}")/../session-bus.conf" "$work/bus.conf"
   chmod 644 "$work/bus.conf"
   start_as_user system-bus dbus-daemon --config-file="$work/bus.conf" --nofork --address="unix:path=$wl_runtime/system-bus"
   start_as_user session-bus dbus-daemon --config-file="$work/bus.conf" --nofork --address="unix:path=$wl_runtime/bus"

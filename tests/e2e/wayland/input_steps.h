@@ -3,6 +3,7 @@
 // and the waits between them. Each helper names its own verbs and what each takes.
 #pragma once
 
+#include <linux/input-event-codes.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -18,6 +19,9 @@ struct Named {
     const char* name;
     std::uint32_t code;
 };
+
+// The mouse's buttons, as every helper names them.
+inline const std::vector<Named> Buttons = {{"left", BTN_LEFT}, {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE}};
 
 enum class Takes {
     Numbers,    // `numbers` numbers

@@ -44,10 +44,9 @@ const std::vector<InputSteps::Verb> Verbs = {
     {"button", InputSteps::Takes::Button},    {"press", InputSteps::Takes::Button},
     {"release", InputSteps::Takes::Button},   {"pause", InputSteps::Takes::Numbers, 1},
     {"await", InputSteps::Takes::File}};
-const std::vector<InputSteps::Named> Buttons = {{"left", BTN_LEFT}, {"right", BTN_RIGHT}, {"middle", BTN_MIDDLE}};
 
 bool ReadSteps(const std::vector<std::string>& args, std::vector<InputSteps::Step>& steps) {
-    if (!InputSteps::Read(args, Verbs, Buttons, {}, steps)) return false;
+    if (!InputSteps::Read(args, Verbs, InputSteps::Buttons, {}, steps)) return false;
     for (const InputSteps::Step& step : steps) {
         const double* v = step.value;
         if (step.verb == "motion_absolute" && (v[0] < 0 || v[1] < 0 || v[2] <= 0 || v[3] <= 0)) return false;

@@ -68,9 +68,20 @@ bool StretchOverSurface(Surface& surface, int border) {
     const wl_fixed_t inside = wl_fixed_from_int(border), side = wl_fixed_from_int(1);
     wp_viewport_set_source(surface.Viewport, inside, inside, side, side);
     wp_viewport_set_destination(surface.Viewport, surface.Width, surface.Height);
-    surface.Viewported = true;  // the surface's next buffers of its own size unset both again
+    surface.Stretched = true;  // the surface's next buffers of its own size unset both again
     return true;
 }
+
+namespace {
+// The viewport shows the whole buffer again, where it stretched a black pixel.
+void Unstretch(Surface& surface) {
+    if (!surface.Stretched) return;
+    const wl_fixed_t unset = wl_fixed_from_int(-1);
+    wp_viewport_set_source(surface.Viewport, unset, unset, unset, unset);
+    wp_viewport_set_destination(surface.Viewport, -1, -1);
+    surface.Stretched = false;
+}
+}  // namespace
 
 void ForgetFractional(Surface& surface) {
     if (surface.Fractional) wp_fractional_scale_v1_destroy(surface.Fractional);
@@ -78,10 +89,12 @@ void ForgetFractional(Surface& surface) {
     surface.Fractional = nullptr;
     surface.Viewport = nullptr;
     surface.Viewported = false;
+    surface.Stretched = false;
 }
 
 bool FractionalBuffers(Surface& surface, int& width, int& height) {
     if (!surface.Viewport) return false;
+    Unstretch(surface);
     const bool fractional = surface.PreferredScale > 0 && surface.PreferredScale % 120 != 0;
     if (fractional) {
         width = DevicePixels(surface.Width, surface.PreferredScale);
@@ -89,10 +102,6 @@ bool FractionalBuffers(Surface& surface, int& width, int& height) {
         wp_viewport_set_destination(surface.Viewport, surface.Width, surface.Height);
     } else if (surface.Viewported) {
         wp_viewport_set_destination(surface.Viewport, -1, -1);  // the buffer scale rules again
-    }
-    if (surface.Viewported) {
-        const wl_fixed_t unset = wl_fixed_from_int(-1);  // the whole buffer, where a black pixel was
-        wp_viewport_set_source(surface.Viewport, unset, unset, unset, unset);
     }
     surface.Viewported = fractional;
     return fractional;

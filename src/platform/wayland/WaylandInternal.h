@@ -122,6 +122,7 @@ struct Surface {
     // one black pixel stretched over it by its viewport, where the compositor offers viewports:
     // a whole output's worth of zeros would cost the compositor that much memory.
     int MadeWidth = 0, MadeHeight = 0;
+    bool Stretched = false;     // the viewport stretches the black pixel of Buffers[0] over it
     Buffer Buffers[2];
     int Current = -1;           // the buffer with the newest picture
     wl_callback* Frame = nullptr;

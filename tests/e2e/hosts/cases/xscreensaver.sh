@@ -15,7 +15,9 @@ start_xscreensaver() {  # the settings file's lines
   wait_until 10000 daemon_ready || fail "the XScreenSaver daemon did not start"
 }
 
-# Blanks, checks the notes in the daemon's window and unblanks: the saver ends within a second.
+# Blanks, checks the notes in the daemon's window and unblanks: the saver ends (about 75 ms on an
+# idle machine, 200-350 ms with twice as many busy processes as cores; the bound leaves room for
+# a CI run's load, where the daemon, its helper and the saver all wait for a core).
 run_xscreensaver() {  # what notes_check expects: fixed|cycling
   as_nobody xscreensaver-command -activate >/dev/null
   wait_until 8000 saver_count_is 1 || fail "XScreenSaver started no saver"
@@ -35,7 +37,7 @@ run_xscreensaver() {  # what notes_check expects: fixed|cycling
   "$NOTES_CHECK" "$1" "${shots[@]}" >"$work/notes.log" || fail "the notes under XScreenSaver: $(cat "$work/notes.log")"
   echo "ok: $(grep -c '^ok' "$work/notes.log") checks of the notes pass ($1 colours)"
   as_nobody xscreensaver-command -deactivate >/dev/null
-  expect_reaped_0 "$pid" 1000 "saver after XScreenSaver unblanked"
+  expect_reaped_0 "$pid" 3000 "saver after XScreenSaver unblanked"
 }
 
 xscreensaver_settings=("mode: one" "lock: False" "fade: False" "unfade: False" "splash: False")
